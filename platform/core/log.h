@@ -46,6 +46,7 @@ public:
     static void RemoveSink(LogSink* sink);
     /// Turns the default console sink on or off (tests and the headless runner quieten it).
     static void SetConsoleEnabled(bool enabled);
+    static bool ConsoleEnabled();
 };
 
 /// Records every entry written while it lives; by default also silences the console.

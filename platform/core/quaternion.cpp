@@ -12,7 +12,7 @@ float Wrap360(float a) {
     a = std::fmod(a, 360.0f);
     if (a < 0.0f) a += 360.0f;
     if (a >= 360.0f) a -= 360.0f;
-    return a;
+    return a == 0.0f ? 0.0f : a;  // never −0
 }
 
 // Rotation matrix elements r[row][col] of a unit quaternion.
@@ -57,6 +57,11 @@ Quaternion FromMatrix(const float r[3][3]) {
     return q.Normalized();
 }
 
+// Below this cos(pitch) the decomposition counts as gimbal-locked (z = 0). Any z is
+// then off by at most this much in the rebuilt rotation, and above it the float noise
+// of the matrix (about 1e-7) is still small against cos(pitch).
+constexpr float kGimbalCosPitch = 1e-6f;
+
 }  // namespace
 
 Quaternion Quaternion::Euler(Vector3 d) {
@@ -68,19 +73,20 @@ Quaternion Quaternion::Euler(Vector3 d) {
 }
 
 Vector3 Quaternion::EulerAngles() const {
+    // For R = Ry(y)·Rx(x)·Rz(z): m12 = −sin x, (m10, m11) = cos x·(sin z, cos z),
+    // (m02, m22) = cos x·(sin y, cos y). So x = asin(−m12), z = atan2(m10, m11) and
+    // y = atan2(m02, m22), computed in a form that stays accurate near ±90° pitch:
+    //  - x = atan2(−m12, cos x) with cos x = |(m10, m11)| (asin loses half the digits near 1);
+    //  - y from the full-size elements of R·Rz(−z) = Ry(y)·Rx(x), whose (0,0) and (2,0)
+    //    elements are cos y and −sin y, so y agrees with the z actually chosen;
+    //  - gimbal lock (cos x ≈ 0, |m12| = 1): z = 0 and y takes the whole turn.
     float r[3][3];
     ToMatrix(Normalized(), r);
-    float s = std::clamp(-r[1][2], -1.0f, 1.0f);
-    float x = std::asin(s);
-    float y, z;
-    if (std::fabs(s) > 0.9999995f) {
-        // Gimbal lock: bank and yaw share an axis; put it all in yaw.
-        z = 0.0f;
-        y = std::atan2(-r[2][0], r[0][0]);
-    } else {
-        y = std::atan2(r[0][2], r[2][2]);
-        z = std::atan2(r[1][0], r[1][1]);
-    }
+    float cx = std::sqrt(r[1][0] * r[1][0] + r[1][1] * r[1][1]);
+    float x = std::atan2(-r[1][2], cx);
+    float z = cx > kGimbalCosPitch ? std::atan2(r[1][0], r[1][1]) : 0.0f;
+    float sz = std::sin(z), cz = std::cos(z);
+    float y = std::atan2(r[2][1] * sz - r[2][0] * cz, r[0][0] * cz - r[0][1] * sz);
     return {Wrap360(x * Mathf::Rad2Deg), Wrap360(y * Mathf::Rad2Deg), Wrap360(z * Mathf::Rad2Deg)};
 }
 
@@ -105,15 +111,30 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     Vector3 a = from.Normalized(), b = to.Normalized();
     if (a == Vector3::Zero() || b == Vector3::Zero()) return Identity();
-    float d = Vector3::Dot(a, b);
-    if (d < -0.999999f) {
-        // Opposite directions: turn half a circle about any axis perpendicular to a.
-        Vector3 axis = Vector3::Cross(Vector3::Right(), a);
-        if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::Up(), a);
-        return AngleAxis(180.0f, axis);
-    }
+    // Angle and axis from the cross and dot products: atan2 keeps the angle accurate
+    // right up to opposite vectors, where the usual (a×b, 1 + a·b) loses 1 + a·b to
+    // cancellation. The axis is made exactly perpendicular to a, so axis noise only
+    // turns the result about a by a negligible amount.
     Vector3 c = Vector3::Cross(a, b);
-    return Quaternion(c.x, c.y, c.z, 1.0f + d).Normalized();
+    float sinAngle = c.Magnitude();
+    float cosAngle = Vector3::Dot(a, b);
+    Vector3 axis;
+    if (sinAngle > 1e-6f) {
+        axis = c / sinAngle;
+        axis = (axis - a * Vector3::Dot(axis, a)).Normalized();
+    }
+    if (axis == Vector3::Zero()) {
+        if (cosAngle > 0.0f) return Identity();  // the same direction
+        // Opposite directions: half a turn about an axis perpendicular to a
+        // (right × a, or up × a when a lies along x; forward → back turns about y).
+        axis = Vector3::Cross(Vector3::Right(), a);
+        if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::Up(), a);
+        axis = axis.Normalized();
+        return Quaternion(axis.x, axis.y, axis.z, 0.0f);
+    }
+    float half = 0.5f * std::atan2(sinAngle, cosAngle);
+    float sh = std::sin(half);
+    return Quaternion(axis.x * sh, axis.y * sh, axis.z * sh, std::cos(half));
 }
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {

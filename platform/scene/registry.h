@@ -1,0 +1,91 @@
+// The component registry: each component type registers once, by name, with
+//
+//     TRIKE_COMPONENT(Racetrack);                  // at namespace scope, in the .cpp
+//     TRIKE_MESSAGE(UnlockManager, LevelStarted);  // an operation runnable by name
+//
+// The registry creates components named in scene files and reads, writes and copies
+// their fields through their Fields visitor (fields.h). Executables link the game and
+// engine libraries whole, so every registration in them runs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/fields.h"
+
+namespace platform {
+
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<void(Component&, const Json&, FieldReadContext&)> readFields;
+    std::function<Json(const Component&, FieldWriteContext&)> writeFields;
+    std::function<void(Component&, const Component&, FieldCopyContext&)> copyFields;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Instance();
+
+    template <class T>
+    bool Register(const std::string& name) {
+        ComponentType t;
+        t.name = name;
+        t.type = typeid(T);
+        t.create = [] { return std::make_unique<T>(); };
+        t.readFields = [](Component& c, const Json& j, FieldReadContext& ctx) {
+            FieldReader r(j, ctx, {"type"});
+            if constexpr (HasFields<T>) static_cast<T&>(c).Fields(r);
+            r.CheckUnknown();
+        };
+        t.writeFields = [](const Component& c, FieldWriteContext& ctx) {
+            FieldWriter w(ctx);
+            if constexpr (HasFields<T>) const_cast<T&>(static_cast<const T&>(c)).Fields(w);
+            return w.Result();
+        };
+        t.copyFields = [](Component& dst, const Component& src, FieldCopyContext& ctx) {
+            if constexpr (HasFields<T>) CopyFields(static_cast<T&>(dst), static_cast<const T&>(src), ctx);
+        };
+        Add(std::move(t));
+        return true;
+    }
+    template <class T>
+    bool RegisterMessage(const std::string& message, void (T::*op)()) {
+        Messages(typeid(T))[message] = [op](Component& c) { (static_cast<T&>(c).*op)(); };
+        return true;
+    }
+
+    const ComponentType* Find(const std::string& name) const;
+    const ComponentType* Find(std::type_index type) const;
+    /// The registered name of a component's type ("?" if it was never registered).
+    std::string NameOf(const Component& c) const;
+    /// The message handler of that name for the component's type, or nullptr.
+    const std::function<void(Component&)>* FindMessage(const Component& c, const std::string& message) const;
+    std::vector<std::string> Names() const;
+
+private:
+    void Add(ComponentType t);
+    std::unordered_map<std::string, std::function<void(Component&)>>& Messages(std::type_index type);
+
+    std::unordered_map<std::string, std::type_index> _byName;
+    std::unordered_map<std::type_index, ComponentType> _byType;
+    std::unordered_map<std::type_index, std::unordered_map<std::string, std::function<void(Component&)>>> _messages;
+};
+
+}  // namespace platform
+
+#define TRIKE_CONCAT_INNER(a, b) a##b
+#define TRIKE_CONCAT(a, b) TRIKE_CONCAT_INNER(a, b)
+/// Registers a component type under its written name ("Kernel::Analysis::Analytics").
+#define TRIKE_COMPONENT(Type)                                                     \
+    [[maybe_unused]] static const bool TRIKE_CONCAT(trike_component_, __LINE__) = \
+        ::platform::ComponentRegistry::Instance().Register<Type>(#Type)
+/// Registers Type::Op() as the handler of the message "Op".
+#define TRIKE_MESSAGE(Type, Op)                                                 \
+    [[maybe_unused]] static const bool TRIKE_CONCAT(trike_message_, __LINE__) = \
+        ::platform::ComponentRegistry::Instance().RegisterMessage<Type>(#Op, &Type::Op)

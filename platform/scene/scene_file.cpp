@@ -1,0 +1,403 @@
+#include "platform/scene/scene_file.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene/registry.h"
+#include "platform/scene/world.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kMaxSceneFileBytes = 64u << 20;  // far above any real scene
+
+std::string JoinPath(const std::vector<std::string>& path) {
+    std::string s;
+    for (auto& p : path) s += "/" + p;
+    return s.empty() ? "/" : s;
+}
+
+std::string StemOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+std::string DirOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+Json ReadJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneFileError(path + ": cannot open the file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    if (s.size() > kMaxSceneFileBytes) throw SceneFileError(path + ": file is too large");
+    try {
+        return Json::parse(s);
+    } catch (const Json::parse_error& e) {
+        throw SceneFileError(path + ": invalid JSON: " + e.what());
+    }
+}
+
+const std::set<std::string> kObjectKeys = {"name", "id", "tag", "layer", "active", "static", "position",
+                                           "rotation", "scale", "components", "children", "template"};
+
+}  // namespace
+
+std::string FieldReadContext::Path() const { return JoinPath(path); }
+
+void SceneFileLoader::Fail(const std::vector<std::string>& path, const std::string& message) const {
+    throw SceneFileError(_path + ": " + JoinPath(path) + ": " + message);
+}
+
+PreparedScene SceneFileLoader::Prepare(const std::string& path) { return Prepare(ReadJsonFile(path), path); }
+
+PreparedScene SceneFileLoader::Prepare(const Json& doc, const std::string& path) {
+    _path = path;
+    std::vector<std::string> jp;
+    try {
+        if (!doc.is_object()) Fail(jp, "a scene file holds one JSON object");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "scene" && it.key() != "objects") Fail({it.key()}, "unknown member '" + it.key() + "'");
+        PreparedScene prepared;
+        prepared.path = path;
+        prepared.name = StemOf(path);
+        if (auto it = doc.find("scene"); it != doc.end()) {
+            if (!it->is_string()) Fail({"scene"}, "expected a string, got " + JsonTypeName(*it));
+            prepared.name = it->get<std::string>();
+        }
+        auto objects = doc.find("objects");
+        if (objects != doc.end()) {
+            if (!objects->is_array()) Fail({"objects"}, "expected an array, got " + JsonTypeName(*objects));
+            jp.push_back("objects");
+            for (size_t i = 0; i < objects->size(); ++i) {
+                jp.push_back(std::to_string(i));
+                _roots.push_back(&Build((*objects)[i], nullptr, jp));
+                jp.pop_back();
+            }
+        }
+        // Fields last: every object of the file exists, so references resolve in any order.
+        for (auto& p : _pending) {
+            FieldReadContext ctx;
+            ctx.path = p.path;
+            ctx.resolve = [this](const std::string& ref, std::string& error) { return Resolve(ref, error); };
+            const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*p.component)));
+            try {
+                type->readFields(*p.component, *p.fields, ctx);
+            } catch (const FieldError& e) {
+                throw SceneFileError(_path + ": " + e.what());
+            }
+        }
+        prepared.roots = _roots;
+        return prepared;
+    } catch (...) {
+        // Refused whole: nothing of the file stays in the world.
+        for (SceneObject* r : _built) _world.DestroyNow(*r);
+        throw;
+    }
+}
+
+SceneObject& SceneFileLoader::Build(const Json& spec, Transform* parent, std::vector<std::string>& path) {
+    if (!spec.is_object()) Fail(path, "expected an object, got " + JsonTypeName(spec));
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (!kObjectKeys.count(it.key())) {
+            path.push_back(it.key());
+            Fail(path, "unknown member '" + it.key() + "'");
+        }
+    auto member = [&](const char* key) -> const Json* {
+        auto it = spec.find(key);
+        return it == spec.end() ? nullptr : &*it;
+    };
+    FieldReadContext ctx;
+    auto readMember = [&](const char* key, auto& value) {
+        if (const Json* j = member(key)) {
+            ctx.path = path;
+            ctx.path.push_back(key);
+            try {
+                ReadField(*j, value, ctx);
+            } catch (const FieldError& e) {
+                throw SceneFileError(_path + ": " + e.what());
+            }
+        }
+    };
+
+    SceneObject* object = nullptr;
+    std::string templatePath;
+    readMember("template", templatePath);
+    if (!templatePath.empty()) {
+        SceneObject* templateRoot = nullptr;
+        std::string error;
+        templateRoot = Resolve("@" + templatePath, error);
+        if (!templateRoot) {
+            path.push_back("template");
+            Fail(path, error);
+        }
+        object = &_world.Clone(*templateRoot, parent);
+    } else {
+        std::string name;
+        if (!member("name")) Fail(path, "an object needs a \"name\"");
+        readMember("name", name);
+        object = &_world.NewObject(name);
+        if (parent) {
+            object->_transform->_parent = parent;
+            parent->_children.push_back(object->_transform);
+        }
+    }
+    if (!parent) _built.push_back(object);
+    if (member("name")) readMember("name", object->_name);
+    readMember("tag", object->_tag);
+    readMember("layer", object->_layer);
+    if (object->_layer < 0 || object->_layer > 31) {
+        path.push_back("layer");
+        Fail(path, "layer must be 0 to 31");
+    }
+    readMember("active", object->_activeSelf);
+    readMember("static", object->_isStatic);
+    Transform& t = object->GetTransform();
+    readMember("position", t._localPosition);
+    readMember("scale", t._localScale);
+    if (const Json* r = member("rotation")) {
+        ctx.path = path;
+        ctx.path.push_back("rotation");
+        try {
+            ReadQuaternion(*r, t._localRotation, ctx);
+        } catch (const FieldError& e) {
+            throw SceneFileError(_path + ": " + e.what());
+        }
+    }
+    if (const Json* id = member("id")) {
+        std::string text;
+        readMember("id", text);
+        if (_ids.count(text)) {
+            path.push_back("id");
+            Fail(path, "duplicate id '" + text + "'");
+        }
+        _ids[text] = object;
+        (void)id;
+    }
+    if (const Json* comps = member("components")) {
+        path.push_back("components");
+        if (!comps->is_array()) Fail(path, "expected an array, got " + JsonTypeName(*comps));
+        for (size_t i = 0; i < comps->size(); ++i) {
+            const Json& c = (*comps)[i];
+            path.push_back(std::to_string(i));
+            if (!c.is_object()) Fail(path, "expected an object, got " + JsonTypeName(c));
+            auto typeIt = c.find("type");
+            if (typeIt == c.end() || !typeIt->is_string()) Fail(path, "a component needs a \"type\" string");
+            std::string typeName = typeIt->get<std::string>();
+            const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+            if (!type) {
+                path.push_back("type");
+                Fail(path, "unknown component type '" + typeName + "'");
+            }
+            Component* target = nullptr;
+            if (!templatePath.empty()) {
+                // On a template instance, a listed type overrides the fields of the copy's own component.
+                for (auto& existing : object->_components)
+                    if (std::type_index(typeid(*existing)) == type->type) { target = existing.get(); break; }
+            }
+            if (!target) {
+                std::unique_ptr<Component> made = type->create();
+                made->_object = object;
+                target = made.get();
+                object->_components.push_back(std::move(made));
+                _world.RegisterComponent(*target);
+            }
+            _pending.push_back({target, &c, path});
+            path.pop_back();
+        }
+        path.pop_back();
+    }
+    if (const Json* children = member("children")) {
+        path.push_back("children");
+        if (!children->is_array()) Fail(path, "expected an array, got " + JsonTypeName(*children));
+        for (size_t i = 0; i < children->size(); ++i) {
+            path.push_back(std::to_string(i));
+            Build((*children)[i], &t, path);
+            path.pop_back();
+        }
+        path.pop_back();
+    }
+    return *object;
+}
+
+SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error) {
+    if (ref.empty()) {
+        error = "empty reference";
+        return nullptr;
+    }
+    if (ref[0] == '#') {
+        auto it = _ids.find(ref.substr(1));
+        if (it == _ids.end()) error = "no object with id '" + ref.substr(1) + "'";
+        return it == _ids.end() ? nullptr : it->second;
+    }
+    if (ref[0] == '@') {
+        std::string base = _world.AssetDirectory().empty() ? DirOf(_path) : _world.AssetDirectory();
+        std::string file = base + "/" + ref.substr(1);
+        try {
+            return &_world.LoadTemplate(file);
+        } catch (const SceneFileError& e) {
+            error = std::string("template could not be loaded: ") + e.what();
+            return nullptr;
+        }
+    }
+    // A path from the file's roots; "Name[k]" picks the k-th sibling of that name.
+    SceneObject* current = nullptr;
+    size_t start = 0;
+    while (true) {
+        size_t slash = ref.find('/', start);
+        std::string part = ref.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        int wanted = 0;
+        if (!part.empty() && part.back() == ']') {
+            size_t open = part.rfind('[');
+            if (open != std::string::npos) {
+                wanted = std::atoi(part.substr(open + 1).c_str());
+                part = part.substr(0, open);
+            }
+        }
+        std::vector<SceneObject*> candidates;
+        if (!current) candidates = _roots;
+        else
+            for (Transform* c : current->GetTransform().Children()) candidates.push_back(&c->GetSceneObject());
+        SceneObject* next = nullptr;
+        int seen = 0;
+        for (SceneObject* c : candidates)
+            if (c->Name() == part && seen++ == wanted) { next = c; break; }
+        if (!next) {
+            error = "no object at path '" + ref + "'";
+            return nullptr;
+        }
+        current = next;
+        if (slash == std::string::npos) return current;
+        start = slash + 1;
+    }
+}
+
+Scene& SceneFileLoader::Commit(PreparedScene prepared) {
+    Scene& scene = _world.CreateScene(prepared.name);
+    scene._path = prepared.path;
+    for (SceneObject* r : prepared.roots) _world.AddRoot(scene, *r);
+    // Awake and OnEnable for the whole file, roots in file order.
+    for (size_t i = 0; i < scene._roots.size(); ++i) scene._roots[i]->RefreshActive(true);
+    return scene;
+}
+
+SceneObject& World::LoadTemplate(const std::string& path) {
+    auto it = _templateCache.find(path);
+    if (it != _templateCache.end() && it->second) return *it->second;
+    SceneFileLoader loader(*this);
+    PreparedScene prepared = loader.Prepare(path);
+    if (prepared.roots.size() != 1) {
+        for (SceneObject* r : prepared.roots) DestroyNow(*r);
+        throw SceneFileError(path + ": /objects: a template file holds exactly one root object");
+    }
+    SceneObject& root = *prepared.roots.front();
+    AddRoot(*_templates, root);  // templates never become active: they are only copied
+    _templateCache[path] = &root;
+    return root;
+}
+
+std::string World::TemplatePathOf(const SceneObject& templateRoot) const {
+    for (auto& [path, ref] : _templateCache)
+        if (ref.Get() == &templateRoot) return path;
+    return {};
+}
+
+// ---------------------------------------------------------------- writing
+
+std::string ObjectPath(const SceneObject& target) {
+    std::vector<std::string> parts;
+    for (const Transform* t = &target.GetTransform(); t; t = t->Parent()) {
+        const SceneObject& o = t->GetSceneObject();
+        std::vector<Transform*> siblings;
+        if (t->Parent()) siblings = t->Parent()->Children();
+        else if (Scene* s = o.GetScene())
+            for (SceneObject* r : s->RootObjects()) siblings.push_back(&r->GetTransform());
+        int index = 0, count = 0;
+        for (Transform* s : siblings) {
+            if (s->GetSceneObject().Name() != o.Name()) continue;
+            if (s == t) index = count;
+            ++count;
+        }
+        parts.push_back(count > 1 ? o.Name() + "[" + std::to_string(index) + "]" : o.Name());
+    }
+    std::string path;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+    return path;
+}
+
+namespace {
+
+Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx) {
+    Json j = Json::object();
+    j["name"] = o.Name();
+    if (o.Tag() != "Untagged") j["tag"] = o.Tag();
+    if (o.Layer() != 0) j["layer"] = o.Layer();
+    if (!o.ActiveSelf()) j["active"] = false;
+    if (o.IsStatic()) j["static"] = true;
+    const Transform& t = o.GetTransform();
+    if (t.LocalPosition() != Vector3::Zero()) j["position"] = WriteField(t.LocalPosition(), ctx);
+    if (t.LocalRotation() != Quaternion::Identity()) j["rotation"] = WriteQuaternion(t.LocalRotation());
+    if (t.LocalScale() != Vector3::One()) j["scale"] = WriteField(t.LocalScale(), ctx);
+    Json comps = Json::array();
+    for (auto& c : o.Components()) {
+        if (c.get() == &t) continue;
+        const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*c)));
+        if (!type) continue;
+        Json cj = Json::object();
+        cj["type"] = type->name;
+        for (auto& [k, v] : type->writeFields(*c, ctx).items()) cj[k] = v;
+        comps.push_back(std::move(cj));
+    }
+    if (!comps.empty()) j["components"] = std::move(comps);
+    Json children = Json::array();
+    for (Transform* child : t.Children()) children.push_back(ObjectToJson(child->GetSceneObject(), ctx));
+    if (!children.empty()) j["children"] = std::move(children);
+    return j;
+}
+
+}  // namespace
+
+Json SceneToJson(const Scene& scene) {
+    FieldWriteContext ctx;
+    std::unordered_map<const SceneObject*, std::string> templatePaths;
+    World& world = World::Current();
+    ctx.refText = [&](const SceneObject& target) -> std::string {
+        Scene* s = target.GetScene();
+        if (s && s->GetKind() == Scene::Kind::Templates) {
+            std::string file = world.TemplatePathOf(target);
+            const std::string& base = world.AssetDirectory();
+            if (!base.empty() && file.rfind(base + "/", 0) == 0) file = file.substr(base.size() + 1);
+            return "@" + file;
+        }
+        return ObjectPath(target);
+    };
+    Json doc = Json::object();
+    doc["scene"] = scene.Name();
+    Json objects = Json::array();
+    for (SceneObject* r : scene.RootObjects()) objects.push_back(ObjectToJson(*r, ctx));
+    doc["objects"] = std::move(objects);
+    return doc;
+}
+
+void WriteSceneFile(const Scene& scene, const std::string& path) {
+    std::string text = SceneToJson(scene).dump(2) + "\n";
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw SceneFileError(path + ": cannot write the file");
+        out << text;
+        out.flush();
+        if (!out) throw SceneFileError(path + ": cannot write the file");
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        throw SceneFileError(path + ": cannot replace the file");
+    }
+}
+
+}  // namespace platform

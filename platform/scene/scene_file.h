@@ -1,0 +1,82 @@
+// Scene files: JSON trees of objects with their components and field values.
+//
+//   { "scene": "Level 1",                       // optional; defaults to the file name
+//     "objects": [
+//       { "name": "Track", "id": "track",        // id: optional, for "#track" references
+//         "tag": "Untagged", "layer": 0, "active": true, "static": false,
+//         "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//         "components": [ { "type": "Racetrack", "SegmentLength": 0.25 } ],
+//         "children": [ ... ] },
+//       { "template": "templates/coin.json",     // an instance of a template file
+//         "name": "Coin", "position": [0, 1, 20],
+//         "components": [ { "type": "Coin", "value": 2 } ] } ] }   // field overrides by type
+//
+// "rotation" is Euler degrees [x, y, z] or a quaternion [x, y, z, w]. References are
+// object paths from the file's roots ("Track/Curve 3", "Row/Zone[2]" for the third
+// child named Zone), "#id", or "@file" for the root of a template file under the asset
+// directory. A broken file is refused whole, with its path and the JSON path of the
+// bad value; nothing of it is left in the world.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/scene/fields.h"
+#include "platform/scene/scene.h"
+
+namespace platform {
+
+class World;
+class SceneObject;
+class Component;
+
+class SceneFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A parsed and built scene whose objects are not yet in the world.
+struct PreparedScene {
+    std::string name;
+    std::string path;
+    std::vector<SceneObject*> roots;
+};
+
+class SceneFileLoader {
+public:
+    explicit SceneFileLoader(World& world) : _world(world) {}
+    /// Reads, parses and builds the objects of a file; throws SceneFileError.
+    PreparedScene Prepare(const std::string& path);
+    /// Builds from JSON already in memory (path names it in errors).
+    PreparedScene Prepare(const Json& document, const std::string& path);
+    /// Puts the prepared objects into a new loaded scene and activates them.
+    Scene& Commit(PreparedScene prepared);
+
+private:
+    struct Pending {
+        Component* component;
+        const Json* fields;
+        std::vector<std::string> path;
+    };
+    SceneObject& Build(const Json& spec, Transform* parent, std::vector<std::string>& path);
+    SceneObject* Resolve(const std::string& ref, std::string& error);
+    [[noreturn]] void Fail(const std::vector<std::string>& path, const std::string& message) const;
+
+    World& _world;
+    std::string _path;
+    std::vector<SceneObject*> _roots;
+    std::vector<SceneObject*> _built;
+    std::unordered_map<std::string, SceneObject*> _ids;
+    std::vector<Pending> _pending;
+};
+
+/// Writes a scene back as a scene file (tools). References become paths.
+Json SceneToJson(const Scene& scene);
+/// Writes the JSON text to path; throws SceneFileError when the file cannot be written.
+void WriteSceneFile(const Scene& scene, const std::string& path);
+/// The path a reference to target is written as, relative to its scene's roots.
+std::string ObjectPath(const SceneObject& target);
+
+}  // namespace platform

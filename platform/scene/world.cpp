@@ -1,0 +1,557 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_file.h"
+
+namespace platform {
+namespace {
+World* g_current = nullptr;
+bool g_playing = true;
+}  // namespace
+
+bool IsPlaying() { return g_playing; }
+void SetPlaying(bool playing) { g_playing = playing; }
+
+World::World() {
+    _persistent = std::make_unique<Scene>();
+    _persistent->_name = "DontDestroyOnLoad";
+    _persistent->_kind = Scene::Kind::Persistent;
+    _templates = std::make_unique<Scene>();
+    _templates->_name = "Templates";
+    _templates->_kind = Scene::Kind::Templates;
+    _active = &CreateScene("Main");
+    g_current = this;
+    Time::Reset();
+}
+
+World::~World() {
+    _teardown = true;
+    for (auto& r : _routines) DestroyRoutine(r.handle);
+    _routines.clear();
+    _objects.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::Current() {
+    assert(g_current && "no current World");
+    return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& World::NewObject(const std::string& name) {
+    auto o = std::make_unique<SceneObject>(*this, name);
+    SceneObject& ref = *o;
+    _objects.emplace(o->InstanceId(), std::move(o));
+    return ref;
+}
+
+bool World::IsLiveRoot(const SceneObject& root) const {
+    return root._scene && root._scene->_kind != Scene::Kind::Templates && !root._destroyPending;
+}
+
+void World::AddRoot(Scene& scene, SceneObject& object) {
+    object._scene = &scene;
+    scene._roots.push_back(&object);
+}
+
+void World::RemoveRoot(SceneObject& object) {
+    if (!object._scene) return;
+    auto& roots = object._scene->_roots;
+    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+    object._scene = nullptr;
+}
+
+SceneObject& World::CreateObject(const std::string& name, Transform* parent) {
+    SceneObject& o = NewObject(name);
+    if (parent) {
+        o._transform->SetParent(parent, false);
+    } else {
+        AddRoot(*_active, o);
+        o.RefreshActive(true);
+    }
+    return o;
+}
+
+void World::RegisterComponent(Component& c) {
+    if (c.IsBehaviour()) _behaviours.push_back(&c);
+}
+
+void World::OnObjectActivated(SceneObject& o) {
+    // Index loop: Awake may add components to this object.
+    for (size_t i = 0; i < o._components.size(); ++i) {
+        Component& c = *o._components[i];
+        if (c._destroyPending) continue;
+        if (!c._awoken) {
+            c._awoken = true;
+            c.Awake();
+            if (!o._activeInHierarchy) return;
+        }
+        if (c._enabled && !c._enabledCalled) {
+            c._enabledCalled = true;
+            c.OnEnable();
+            if (!c._started && c.IsBehaviour()) _startQueue.push_back(&c);
+            if (!o._activeInHierarchy) return;
+        }
+    }
+}
+
+void World::OnObjectDeactivated(SceneObject& o) {
+    for (size_t i = 0; i < o._components.size(); ++i) {
+        Component& c = *o._components[i];
+        if (c._enabledCalled) {
+            c._enabledCalled = false;
+            c.OnDisable();
+        }
+    }
+    KillRoutinesOf(o);
+}
+
+void World::Destroy(SceneObject& object) {
+    if (object._destroyPending) return;
+    if (!IsPlaying()) {
+        DestroyImmediate(object);
+        return;
+    }
+    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        o._destroyPending = true;
+        for (Transform* c : o._transform->Children()) mark(c->GetSceneObject());
+    };
+    mark(object);
+    _destroyQueue.push_back(object.InstanceId());
+}
+
+void World::Destroy(Component& component) {
+    if (component._destroyPending || dynamic_cast<Transform*>(&component)) return;
+    component._destroyPending = true;
+    _componentDestroyQueue.push_back(&component);
+}
+
+void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
+
+void World::DestroyNow(SceneObject& object) {
+    // Children first, so a parent's OnDestroy still sees a consistent subtree above it.
+    while (!object._transform->_children.empty()) DestroyNow(object._transform->_children.back()->GetSceneObject());
+    if (object._activeInHierarchy) {
+        object._activeInHierarchy = false;
+        OnObjectDeactivated(object);
+    }
+    KillRoutinesOf(object);
+    for (auto& c : object._components) {
+        if (c->_awoken) c->OnDestroy();
+        auto it = std::find(_behaviours.begin(), _behaviours.end(), c.get());
+        if (it != _behaviours.end()) *it = nullptr;
+        _startQueue.erase(std::remove(_startQueue.begin(), _startQueue.end(), c.get()), _startQueue.end());
+    }
+    if (Transform* parent = object._transform->_parent) {
+        auto& s = parent->_children;
+        s.erase(std::remove(s.begin(), s.end(), object._transform), s.end());
+    } else {
+        RemoveRoot(object);
+    }
+    _objects.erase(object.InstanceId());
+}
+
+void World::DestroyComponentNow(Component& c) {
+    SceneObject& o = *c._object;
+    if (c._enabledCalled) {
+        c._enabledCalled = false;
+        c.OnDisable();
+    }
+    StopRoutinesOf(c);
+    if (c._awoken) c.OnDestroy();
+    auto it = std::find(_behaviours.begin(), _behaviours.end(), &c);
+    if (it != _behaviours.end()) *it = nullptr;
+    _startQueue.erase(std::remove(_startQueue.begin(), _startQueue.end(), &c), _startQueue.end());
+    auto& list = o._components;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+    Transform* root = object._transform->Root();
+    SceneObject& r = root->GetSceneObject();
+    if (r._scene == _persistent.get()) return;
+    RemoveRoot(r);
+    AddRoot(*_persistent, r);
+}
+
+SceneObject& World::Clone(const SceneObject& original, Transform* parent) {
+    FieldCopyContext ctx;
+    // Pass 1: the object tree and empty components, mapping every original to its copy.
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::function<SceneObject&(const SceneObject&, Transform*)> build = [&](const SceneObject& src,
+                                                                            Transform* into) -> SceneObject& {
+        SceneObject& copy = NewObject(src._name);
+        copy._tag = src._tag;
+        copy._layer = src._layer;
+        copy._isStatic = src._isStatic;
+        copy._activeSelf = src._activeSelf;
+        copy._transform->_localPosition = src._transform->_localPosition;
+        copy._transform->_localRotation = src._transform->_localRotation;
+        copy._transform->_localScale = src._transform->_localScale;
+        if (into) {
+            copy._transform->_parent = into;
+            into->_children.push_back(copy._transform);
+        }
+        ctx.remap[&src] = &copy;
+        ctx.remap[src._transform] = copy._transform;
+        for (auto& c : src._components) {
+            if (c.get() == src._transform || c->_destroyPending) continue;
+            const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*c)));
+            if (!type) {
+                Log::Error("Cannot duplicate unregistered component on '" + src._name + "'");
+                continue;
+            }
+            std::unique_ptr<Component> made = type->create();
+            made->_object = &copy;
+            made->_enabled = c->_enabled;
+            ctx.remap[c.get()] = made.get();
+            pairs.emplace_back(c.get(), made.get());
+            copy._components.push_back(std::move(made));
+        }
+        for (Transform* child : src._transform->_children) build(child->GetSceneObject(), copy._transform);
+        return copy;
+    };
+    SceneObject& root = build(original, nullptr);
+    // Pass 2: configuration fields, with references into the subtree remapped.
+    for (auto& [src, dst] : pairs) {
+        ComponentRegistry::Instance().Find(std::type_index(typeid(*src)))->copyFields(*dst, *src, ctx);
+        RegisterComponent(*dst);
+    }
+    if (parent) {
+        root._transform->_parent = parent;
+        parent->_children.push_back(root._transform);
+    }
+    return root;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
+    SceneObject& copy = Clone(original, parent);
+    if (!parent) AddRoot(*_active, copy);
+    copy.RefreshActive(parent ? parent->GetSceneObject().ActiveInHierarchy() : true);
+    return copy;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    SceneObject& copy = Clone(original, parent);
+    if (!parent) AddRoot(*_active, copy);
+    copy._transform->SetPositionAndRotation(position, rotation);
+    copy.RefreshActive(parent ? parent->GetSceneObject().ActiveInHierarchy() : true);
+    return copy;
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene& World::CreateScene(const std::string& name) {
+    auto s = std::make_unique<Scene>();
+    s->_name = name;
+    Scene& ref = *s;
+    _scenes.push_back(std::move(s));
+    return ref;
+}
+
+Scene* World::GetSceneByName(const std::string& name) const {
+    for (auto& s : _scenes)
+        if (s->_name == name) return s.get();
+    return nullptr;
+}
+
+bool World::IsSceneLoaded(const std::string& name) const { return GetSceneByName(name) != nullptr; }
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : _scenes) out.push_back(s.get());
+    return out;
+}
+
+std::string World::ScenePath(const std::string& name) const {
+    return (_assetDir.empty() ? std::string() : _assetDir + "/") + "scenes/" + name + ".json";
+}
+
+void World::UnloadNow(Scene& scene) {
+    auto roots = scene._roots;
+    for (SceneObject* r : roots) DestroyNow(*r);
+    if (_active == &scene) _active = nullptr;
+    _scenes.erase(std::remove_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == &scene; }),
+                  _scenes.end());
+    if (!_active) _active = _scenes.empty() ? &CreateScene("Main") : _scenes.front().get();
+}
+
+Scene& World::LoadSceneFile(const std::string& path, LoadSceneMode mode) {
+    // Parse and build everything first: a broken file leaves the world untouched.
+    SceneFileLoader loader(*this);
+    PreparedScene prepared = loader.Prepare(path);
+    if (mode == LoadSceneMode::Single) {
+        auto scenes = LoadedScenes();
+        for (Scene* s : scenes) UnloadNow(*s);
+        // The fresh "Main" scene made by UnloadNow is replaced by the loaded one.
+        Scene* placeholder = _active;
+        Scene& loaded = loader.Commit(std::move(prepared));
+        _active = &loaded;
+        if (placeholder && placeholder != &loaded && placeholder->_roots.empty()) {
+            _scenes.erase(std::remove_if(_scenes.begin(), _scenes.end(),
+                                         [&](auto& s) { return s.get() == placeholder; }),
+                          _scenes.end());
+        }
+        return loaded;
+    }
+    return loader.Commit(std::move(prepared));
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    _sceneOps.push_back({name, mode, false, op});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    _sceneOps.push_back({name, LoadSceneMode::Additive, true, op});
+    return op;
+}
+
+// ---------------------------------------------------------------- finding
+
+void World::ForEachLiveObject(const std::function<bool(SceneObject&)>& fn) const {
+    std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
+        if (!o._activeInHierarchy) return false;
+        if (fn(o)) return true;
+        for (Transform* c : o._transform->_children)
+            if (visit(c->GetSceneObject())) return true;
+        return false;
+    };
+    auto visitScene = [&](const Scene& s) {
+        for (size_t i = 0; i < s._roots.size(); ++i)
+            if (visit(*s._roots[i])) return true;
+        return false;
+    };
+    for (auto& s : _scenes)
+        if (visitScene(*s)) return;
+    visitScene(*_persistent);
+}
+
+SceneObject* World::FindWithTag(const std::string& tag) const {
+    SceneObject* found = nullptr;
+    ForEachLiveObject([&](SceneObject& o) {
+        if (o._tag == tag && !o._destroyPending) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+SceneObject* World::FindByPath(const Scene& scene, const std::string& path) const {
+    size_t start = 0;
+    SceneObject* current = nullptr;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        SceneObject* next = nullptr;
+        if (!current) {
+            for (SceneObject* r : scene._roots)
+                if (r->_name == part) { next = r; break; }
+        } else if (Transform* t = current->_transform->Find(part)) {
+            next = &t->GetSceneObject();
+        }
+        if (!next) return nullptr;
+        current = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return current;
+}
+
+// ---------------------------------------------------------------- messages
+
+void World::SendMessage(SceneObject& object, const std::string& message) {
+    auto& registry = ComponentRegistry::Instance();
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (const auto* handler = registry.FindMessage(c, message)) (*handler)(c);
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+    RoutineHandle handle;
+    if (!routine.Valid()) return handle;
+    Routine::Handle h = routine.Release();
+    SceneObject& object = owner.GetSceneObject();
+    if (!object.ActiveInHierarchy()) {
+        Log::Error("Routine couldn't be started because the object '" + object.Name() + "' is inactive");
+        DestroyRoutine(h);
+        return handle;
+    }
+    handle._state = std::make_shared<RoutineHandle::State>();
+    _routines.push_back({h, &object, &owner, handle._state});
+    auto state = handle._state;
+    BeginRoutine(h);  // may stop itself, or deactivate its object, while running
+    if (h.promise().done || !state->running) {
+        state->running = false;
+        CompactRoutines();
+    }
+    return handle;
+}
+
+void World::StopRoutine(const RoutineHandle& handle) {
+    if (handle._state) handle._state->running = false;
+}
+
+void World::StopRoutinesOf(const Component& starter) {
+    for (auto& r : _routines)
+        if (r.starter == &starter) r.state->running = false;
+}
+
+void World::KillRoutinesOf(const SceneObject& owner) {
+    for (auto& r : _routines)
+        if (r.owner == &owner) r.state->running = false;
+}
+
+int World::RunningRoutineCount() const {
+    int n = 0;
+    for (auto& r : _routines) n += r.state->running ? 1 : 0;
+    return n;
+}
+
+void World::CompactRoutines() {
+    // Stopped routines are destroyed here, never while one of them is executing:
+    // routines only run inside StartRoutine and the routine passes.
+    for (auto& r : _routines) {
+        if (!r.state->running && r.handle) {
+            DestroyRoutine(r.handle);
+            r.handle = nullptr;
+        }
+    }
+    _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](auto& r) { return !r.handle; }),
+                    _routines.end());
+}
+
+void World::RunRoutines() {
+    size_t n = _routines.size();
+    for (size_t i = 0; i < n && i < _routines.size(); ++i) {
+        auto state = _routines[i].state;
+        Routine::Handle h = _routines[i].handle;
+        if (!state->running || !h) continue;
+        if (StepRoutine(h, false)) state->running = false;
+    }
+    CompactRoutines();
+}
+
+void World::RunEndOfFrameRoutines() {
+    size_t n = _routines.size();
+    for (size_t i = 0; i < n && i < _routines.size(); ++i) {
+        auto state = _routines[i].state;
+        Routine::Handle h = _routines[i].handle;
+        if (!state->running || !h) continue;
+        if (StepRoutine(h, true)) state->running = false;
+    }
+    CompactRoutines();
+}
+
+// ---------------------------------------------------------------- frame passes
+
+void World::RunStartPass() {
+    // Start may enable or create more behaviours; they are started in the same pass.
+    for (size_t i = 0; i < _startQueue.size(); ++i) {
+        Component* c = _startQueue[i];
+        if (!c || c->_started || !c->IsActiveAndEnabled() || c->_destroyPending) continue;
+        c->_started = true;
+        c->Start();
+    }
+    _startQueue.clear();
+}
+
+namespace {
+template <class Fn>
+void ForEachRunning(std::vector<Component*>& list, Fn fn) {
+    size_t n = list.size();  // behaviours made during the pass wait for their Start
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->IsActiveAndEnabled()) fn(*c);
+    }
+}
+}  // namespace
+
+void World::RunFixedUpdate() {
+    ForEachRunning(_behaviours, [](Component& c) {
+        if (c._started) c.FixedUpdate();
+    });
+}
+
+void World::RunUpdate() {
+    ForEachRunning(_behaviours, [](Component& c) {
+        if (c._started) c.Update();
+    });
+}
+
+void World::RunLateUpdate() {
+    ForEachRunning(_behaviours, [](Component& c) {
+        if (c._started) c.LateUpdate();
+    });
+}
+
+void World::RunDestroyAndLoads() {
+    // Destruction may queue more (OnDestroy destroying others): drain until empty.
+    while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
+        auto components = std::move(_componentDestroyQueue);
+        _componentDestroyQueue.clear();
+        for (Component* c : components) DestroyComponentNow(*c);
+        auto objects = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (uint64_t id : objects) {
+            // Objects already gone with a destroyed ancestor are no longer in the table.
+            auto it = _objects.find(id);
+            if (it != _objects.end()) DestroyNow(*it->second);
+        }
+    }
+    _behaviours.erase(std::remove(_behaviours.begin(), _behaviours.end(), nullptr), _behaviours.end());
+    CompactRoutines();
+
+    auto ops = std::move(_sceneOps);
+    _sceneOps.clear();
+    for (auto& op : ops) {
+        if (op.unload) {
+            if (Scene* s = GetSceneByName(op.name)) UnloadNow(*s);
+            else op.op->error = "scene '" + op.name + "' is not loaded";
+        } else {
+            try {
+                LoadSceneFile(ScenePath(op.name), op.mode);
+            } catch (const std::exception& e) {
+                op.op->error = e.what();
+                Log::Error(e.what());
+            }
+        }
+        op.op->done = true;
+    }
+}
+
+void World::BroadcastApplicationPause(bool paused) {
+    ForEachLiveObject([&](SceneObject& o) {
+        for (size_t i = 0; i < o._components.size(); ++i) o._components[i]->OnApplicationPause(paused);
+        return false;
+    });
+}
+
+void World::BroadcastApplicationFocus(bool focused) {
+    ForEachLiveObject([&](SceneObject& o) {
+        for (size_t i = 0; i < o._components.size(); ++i) o._components[i]->OnApplicationFocus(focused);
+        return false;
+    });
+}
+
+void World::BroadcastApplicationQuit() {
+    ForEachLiveObject([&](SceneObject& o) {
+        for (size_t i = 0; i < o._components.size(); ++i) o._components[i]->OnApplicationQuit();
+        return false;
+    });
+}
+
+}  // namespace platform

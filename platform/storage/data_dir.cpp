@@ -1,0 +1,127 @@
+#include "platform/storage/data_dir.h"
+
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace platform {
+
+namespace {
+
+// The override, when set; main thread only.
+std::optional<std::filesystem::path> g_override;
+
+const char* EnvOrNull(const char* name) {
+    const char* value = std::getenv(name);
+    return (value != nullptr && value[0] != '\0') ? value : nullptr;
+}
+
+// Quotes a file name for a message, showing control bytes as \xNN so a stray NUL or
+// newline from scene data stays visible.
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += fmt::format("\\x{:02x}", byte);
+        } else {
+            out += c;
+        }
+    }
+    out += "\"";
+    return out;
+}
+
+}  // namespace
+
+DataPath DataDir::Default() {
+    // The XDG base directory rules ignore a relative XDG_DATA_HOME.
+    if (const char* xdg = EnvOrNull("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+        return {std::filesystem::path(xdg) / kFolderName, {}};
+    }
+    if (const char* home = EnvOrNull("HOME"); home != nullptr) {
+        return {std::filesystem::path(home) / ".local" / "share" / kFolderName, {}};
+    }
+    return {{}, "no data directory: neither XDG_DATA_HOME nor HOME is set (use --data-dir)"};
+}
+
+DataPath DataDir::Path() {
+    if (!g_override) {
+        return Default();
+    }
+    if (g_override->empty()) {
+        return {{}, "the data directory given is empty"};
+    }
+    return {*g_override, {}};
+}
+
+DataPath DataDir::Ensure() {
+    DataPath dir = Path();
+    if (!dir.Ok()) {
+        return dir;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir.path, ec);
+    if (ec) {
+        return {dir.path, fmt::format("cannot create data directory \"{}\": {}", dir.path.string(), ec.message())};
+    }
+    if (!std::filesystem::is_directory(dir.path, ec)) {
+        return {dir.path, fmt::format("data directory \"{}\" is not a directory", dir.path.string())};
+    }
+    return dir;
+}
+
+void DataDir::SetOverride(const std::filesystem::path& dir) {
+    if (dir.empty()) {
+        g_override = std::filesystem::path();
+        return;
+    }
+    // Pin a relative path now, so a later change of the current directory does not move it.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+    g_override = ec ? dir : absolute.lexically_normal();
+}
+
+void DataDir::ClearOverride() { g_override.reset(); }
+
+bool DataDir::HasOverride() { return g_override.has_value(); }
+
+std::string DataDir::CheckFileName(std::string_view fileName) {
+    const char* reason = nullptr;
+    if (fileName.empty()) {
+        reason = "it is empty";
+    } else if (fileName.find('/') != std::string_view::npos) {
+        reason = "it contains \"/\"";
+    } else if (fileName.find('\0') != std::string_view::npos) {
+        reason = "it contains a NUL byte";
+    } else if (fileName.find("..") != std::string_view::npos) {
+        reason = "it contains \"..\"";
+    } else if (fileName == ".") {
+        reason = "it names the directory itself";
+    }
+    if (reason == nullptr) {
+        return {};
+    }
+    return fmt::format("refused data file name {}: {}; it must be a plain file name inside the data directory",
+                       Quoted(fileName), reason);
+}
+
+DataPath DataDir::Combine(const std::filesystem::path& dir, std::string_view fileName) {
+    std::string error = CheckFileName(fileName);
+    if (!error.empty()) {
+        return {{}, std::move(error)};
+    }
+    return {dir / std::filesystem::path(std::string(fileName)), {}};
+}
+
+DataPath DataDir::File(std::string_view fileName) {
+    DataPath dir = Path();
+    if (!dir.Ok()) {
+        return dir;
+    }
+    return Combine(dir.path, fileName);
+}
+
+}  // namespace platform

@@ -1,1 +1,71 @@
-int main() { return 0; }
+// trikerace: plays the game from the boot scene, or steps a scene headless.
+//
+//   trikerace --headless --frames 600 --scene assets/scenes/sample_track.json
+//
+// A bad flag or scene file ends with one line naming it and exit status 2.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/app/command_line.h"
+#include "platform/app/frame_loop.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/world.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+/// Frame time of the headless runner: a steady 60 frames per second.
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+/// Frames a headless run lasts when --frames is not given (one minute of play).
+constexpr int64_t kDefaultHeadlessFrames = 3600;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "trikerace: %s\n", message.c_str());
+    return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::CommandLine cl;
+    cl.Flag("--headless", false, "run without a window")
+        .Flag("--autopilot", false, "a bot drives the player's trike")
+        .Flag("--frames", true, "number of frames to run, then quit")
+        .Flag("--scene", true, "scene file to load instead of the boot scene")
+        .Flag("--seed", true, "seed of the shared random generator (for reproducible runs)")
+        .Flag("--data-dir", true, "directory for the save file and model files")
+        .Flag("--screenshot", true, "PNG file to write after the last frame")
+        .Flag("--help", false, "print this help");
+    int64_t frames = 0;
+    try {
+        cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
+        if (!cl.Positional().empty()) throw platform::CommandLineError("unexpected argument '" + cl.Positional()[0] + "'");
+        frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
+        if (cl.Has("--seed")) platform::Random::InitState(static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL)));
+    } catch (const platform::CommandLineError& e) {
+        return Fail(e.what());
+    }
+    if (cl.Has("--help")) {
+        std::printf("usage: trikerace [options]\n%s", cl.Help().c_str());
+        return 0;
+    }
+
+    platform::World world;
+    world.SetAssetDirectory(TRIKE_ASSET_DIR);
+    platform::FrameLoop loop(world);
+    std::string scenePath = cl.Value("--scene").value_or(world.ScenePath("Boot"));
+    try {
+        world.LoadSceneFile(scenePath, platform::LoadSceneMode::Single);
+    } catch (const platform::SceneFileError& e) {
+        return Fail(e.what());
+    }
+    if (!cl.Has("--headless")) platform::Log::Info("No window backend in this build: running headless");
+
+    for (int64_t i = 0; i < frames; ++i) loop.Step(kHeadlessFrameTime);
+    loop.NotifyQuit();
+    std::printf("Ran %lld frames of '%s'\n", static_cast<long long>(frames), scenePath.c_str());
+    return 0;
+}

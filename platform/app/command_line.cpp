@@ -1,0 +1,71 @@
+#include "platform/app/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+
+CommandLine& CommandLine::Flag(const std::string& name, bool takesValue, std::string help) {
+    _specs[name] = {takesValue, std::move(help)};
+    _order.push_back(name);
+    return *this;
+}
+
+void CommandLine::Parse(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            _positional.push_back(a);
+            continue;
+        }
+        std::string name = a, value;
+        bool inlineValue = false;
+        if (size_t eq = a.find('='); eq != std::string::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+            inlineValue = true;
+        }
+        auto spec = _specs.find(name);
+        if (spec == _specs.end()) throw CommandLineError("unknown option '" + name + "' (see --help)");
+        if (spec->second.takesValue) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) throw CommandLineError("option '" + name + "' needs a value");
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            throw CommandLineError("option '" + name + "' takes no value");
+        }
+        _values[name] = value;
+    }
+}
+
+std::optional<std::string> CommandLine::Value(const std::string& name) const {
+    auto it = _values.find(name);
+    if (it == _values.end()) return std::nullopt;
+    return it->second;
+}
+
+int64_t CommandLine::Integer(const std::string& name, int64_t fallback, int64_t min, int64_t max) const {
+    auto v = Value(name);
+    if (!v) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    long long n = std::strtoll(v->c_str(), &end, 10);
+    if (v->empty() || *end != '\0' || errno == ERANGE)
+        throw CommandLineError("option '" + name + "' needs a whole number, got '" + *v + "'");
+    if (n < min || n > max)
+        throw CommandLineError("option '" + name + "' must be between " + std::to_string(min) + " and " +
+                               std::to_string(max) + ", got " + *v);
+    return n;
+}
+
+std::string CommandLine::Help() const {
+    std::string out;
+    for (auto& name : _order) {
+        const Spec& s = _specs.at(name);
+        out += "  " + name + (s.takesValue ? " VALUE" : "") + "\n      " + s.help + "\n";
+    }
+    return out;
+}
+
+}  // namespace platform

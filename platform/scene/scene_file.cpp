@@ -198,7 +198,10 @@ SceneObject& SceneFileLoader::Build(const Json& spec, Transform* parent, std::ve
             if (!templatePath.empty()) {
                 // On a template instance, a listed type overrides the fields of the copy's own component.
                 for (auto& existing : object->_components)
-                    if (std::type_index(typeid(*existing.get())) == type->type) { target = existing.get(); break; }
+                    if (const Component& e = *existing; std::type_index(typeid(e)) == type->type) {
+                        target = existing.get();
+                        break;
+                    }
             }
             if (!target) {
                 std::unique_ptr<Component> made = type->create();
@@ -346,7 +349,8 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx) {
     Json comps = Json::array();
     for (auto& c : o.Components()) {
         if (c.get() == &t) continue;
-        const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*c.get())));
+        const Component& component = *c;
+        const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(component)));
         if (!type) continue;
         Json cj = Json::object();
         cj["type"] = type->name;

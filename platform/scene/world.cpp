@@ -205,7 +205,8 @@ SceneObject& World::Clone(const SceneObject& original, Transform* parent) {
         ctx.remap[src._transform] = copy._transform;
         for (auto& c : src._components) {
             if (c.get() == src._transform || c->_destroyPending) continue;
-            const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*c.get())));
+            const Component& component = *c;
+            const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(component)));
             if (!type) {
                 Log::Error("Cannot duplicate unregistered component on '" + src._name + "'");
                 continue;

@@ -30,7 +30,8 @@ TEST(Log, CaptureRecordsEntriesVerbatimInOrder) {
 }
 
 TEST(Log, CaptureSilencesTheConsoleAndRestoresIt) {
-    ASSERT_TRUE(Log::ConsoleEnabled());
+    const bool before = Log::ConsoleEnabled();
+    Log::SetConsoleEnabled(true);
     {
         LogCapture outer;
         EXPECT_FALSE(Log::ConsoleEnabled());
@@ -48,9 +49,12 @@ TEST(Log, CaptureSilencesTheConsoleAndRestoresIt) {
         LogCapture loud(/*silenceConsole=*/false);
         EXPECT_TRUE(Log::ConsoleEnabled());
     }
+    Log::SetConsoleEnabled(before);
 }
 
 TEST(Log, ConsoleWritesLevelAndMessageToStandardError) {
+    const bool before = Log::ConsoleEnabled();
+    Log::SetConsoleEnabled(true);
     ::testing::internal::CaptureStderr();
     Log::Warning("careful");
     Log::Info("<b>x</b>");
@@ -59,6 +63,7 @@ TEST(Log, ConsoleWritesLevelAndMessageToStandardError) {
         Log::Error("not on the console");
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] careful\n[info] <b>x</b>\n");
+    Log::SetConsoleEnabled(before);
     EXPECT_STREQ(LogLevelName(LogLevel::Exception), "exception");
     EXPECT_STREQ(LogLevelName(LogLevel::Error), "error");
 }

@@ -1,0 +1,42 @@
+#include "platform/tween/tween_handle.h"
+
+namespace platform {
+
+TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
+    if (auto t = _tween.lock()) {
+        t->loops = loops < 0 ? kInfiniteLoops : (loops == 0 ? 1 : loops);
+        t->loopType = type;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetEase(Ease ease) {
+    if (auto t = _tween.lock()) t->ease = ease;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetDelay(float seconds) {
+    if (auto t = _tween.lock()) t->delay = seconds > 0.0f ? seconds : 0.0f;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetRealTime(bool realTime) {
+    if (auto t = _tween.lock()) t->realTime = realTime;
+    return *this;
+}
+
+TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
+    if (auto t = _tween.lock()) t->onComplete = std::move(callback);
+    return *this;
+}
+
+void TweenHandle::Kill() {
+    if (auto t = _tween.lock()) t->Kill();
+}
+
+bool TweenHandle::IsActive() const {
+    auto t = _tween.lock();
+    return t && t->IsActive();
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// What game code holds of a running tween: a weak handle to configure or stop it.
+// Settings chain and apply from the next step on:
+//
+//   Tweens::ScaleTo(transform, {2, 2, 2}, 0.5f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::OutCubic);
+//
+// Once the tween has ended (completed, killed, target lost) every call does nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/tween/tween.h"
+
+namespace platform {
+
+class TweenHandle {
+public:
+    TweenHandle() = default;
+    explicit TweenHandle(std::weak_ptr<Tween> tween) : _tween(std::move(tween)) {}
+
+    /// Number of loops (0 counts as 1; kInfiniteLoops or any negative number: for ever) and their kind.
+    TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
+    TweenHandle& SetEase(Ease ease);
+    /// Seconds to wait before starting (negative counts as 0).
+    TweenHandle& SetDelay(float seconds);
+    /// Real time (ignores the time scale) instead of game time.
+    TweenHandle& SetRealTime(bool realTime = true);
+    /// Runs once when the last loop ends.
+    TweenHandle& OnComplete(std::function<void()> callback);
+    /// Ends the tween where it is; no completion callback.
+    void Kill();
+    /// The tween is still running (or waiting for its delay).
+    bool IsActive() const;
+
+private:
+    std::weak_ptr<Tween> _tween;
+};
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+// Tweens: timing of loops (yoyo and restart), delay, eases, completion, killing, lost
+// targets, and stepping from the frame loop on game or real time.
+#include <gtest/gtest.h>
+
+#include "platform/core/time.h"
+#include "platform/tween/ease.h"
+#include "platform/tween/tween_hook.h"
+#include "platform/tween/tweens.h"
+#include "tests/support/test_world.h"
+
+namespace platform {
+namespace {
+
+class TweenTest : public ::testing::Test {
+protected:
+    TweenTest() : target(w.Object("Target").GetTransform()) { Tweens::KillAll(); }
+    ~TweenTest() override { Tweens::KillAll(); }
+
+    // Advances game-time tweens by dt seconds.
+    static void Advance(float dt) { Tweens::Update(dt, dt); }
+    float ScaleX() const { return target.LocalScale().x; }
+
+    trike_test::TestWorld w;
+    Transform& target;
+};
+
+TEST_F(TweenTest, YoyoGoesOutAndBackThenCompletesOnce) {
+    int completed = 0;
+    TweenHandle h = Tweens::ScaleTo(target, {3, 3, 3}, 1.0f)
+                        .SetLoops(2, LoopType::Yoyo)
+                        .SetEase(Ease::Linear)
+                        .OnComplete([&] { ++completed; });
+    struct Step { float dt; float scale; bool active; } steps[] = {
+        {0.5f, 2.0f, true},   // half way out
+        {0.5f, 3.0f, true},   // at the end value, turning
+        {0.25f, 2.5f, true},  // a quarter of the way back
+        {0.75f, 1.0f, false}, // back at the start: done
+    };
+    for (const Step& s : steps) {
+        Advance(s.dt);
+        EXPECT_FLOAT_EQ(ScaleX(), s.scale);
+        EXPECT_EQ(h.IsActive(), s.active);
+    }
+    EXPECT_EQ(target.LocalScale(), Vector3(1, 1, 1));
+    EXPECT_EQ(completed, 1);
+    Advance(1.0f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, TimeLeftOverCarriesIntoTheNextLoop) {
+    Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear);
+    Advance(1.25f);
+    EXPECT_FLOAT_EQ(ScaleX(), 2.5f);
+}
+
+TEST_F(TweenTest, YoyoBackwardsPlaysTheEasedMotionInReverse) {
+    // Default ease, out-quadratic: 1 − (1 − u)² of the way.
+    Tweens::ScaleTo(target, {5, 5, 5}, 1.0f).SetLoops(2, LoopType::Yoyo);
+    Advance(0.5f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.0f + 4.0f * 0.75f);
+    Advance(0.75f);  // a quarter into the way back: the point at 0.75 of the way out
+    EXPECT_FLOAT_EQ(ScaleX(), 1.0f + 4.0f * (1.0f - 0.25f * 0.25f));
+}
+
+TEST_F(TweenTest, RestartLoopsBeginAgainAndInfiniteNeverComplete) {
+    bool completed = false;
+    TweenHandle h = Tweens::ScaleTo(target, {3, 1, 1}, 1.0f)
+                        .SetLoops(kInfiniteLoops, LoopType::Restart)
+                        .SetEase(Ease::Linear)
+                        .OnComplete([&] { completed = true; });
+    Advance(10.5f);
+    EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
+    EXPECT_TRUE(h.IsActive());
+    EXPECT_FALSE(completed);
+}
+
+TEST_F(TweenTest, DelayHoldsTheValueAndReadsTheStartWhenOver) {
+    TweenHandle h = Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
+    Advance(0.4f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.0f);
+    target.SetLocalScale({2, 2, 2});  // changed during the delay: the tween starts from here
+    Advance(0.6f);                    // 0.5 s into playing
+    EXPECT_FLOAT_EQ(ScaleX(), 2.5f);
+    Advance(0.5f);
+    EXPECT_FLOAT_EQ(ScaleX(), 3.0f);
+    EXPECT_FALSE(h.IsActive());
+}
+
+TEST_F(TweenTest, ZeroDurationCompletesAtTheFirstStep) {
+    int completed = 0;
+    Tweens::ScaleTo(target, {2, 2, 2}, 0.0f).OnComplete([&] { ++completed; });
+    Advance(0.0f);
+    EXPECT_EQ(target.LocalScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(TweenTest, DestroyedTargetEndsSilently) {
+    int completed = 0;
+    TweenHandle h = Tweens::ScaleTo(target, {2, 2, 2}, 1.0f).OnComplete([&] { ++completed; });
+    Advance(0.5f);
+    w.world.Destroy(target.GetSceneObject());
+    w.Step();  // destruction happens at the end of the frame
+    Advance(1.0f);
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, KillStopsWhereItIsWithoutCallback) {
+    bool completed = false;
+    TweenHandle h = Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+    Advance(0.5f);
+    h.Kill();
+    Advance(1.0f);
+    EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(h.IsActive());
+    h.SetLoops(3).SetDelay(1.0f);  // harmless on an ended tween
+}
+
+TEST_F(TweenTest, CallbacksMayStartTweensWhichAdvanceFromTheNextUpdate) {
+    Tweens::ScaleTo(target, {2, 2, 2}, 1.0f).SetEase(Ease::Linear).OnComplete([this] {
+        Tweens::ScaleTo(target, {4, 4, 4}, 1.0f).SetEase(Ease::Linear);
+    });
+    Advance(1.0f);
+    EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
+    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    Advance(0.5f);
+    EXPECT_FLOAT_EQ(ScaleX(), 3.0f);
+}
+
+TEST_F(TweenTest, FrameLoopStepsGameTimeAndRealTimeTweens) {
+    InstallTweens(w.loop);
+    Transform& other = w.Object("Other").GetTransform();
+    Tweens::ScaleTo(target, {2, 2, 2}, 1.0f).SetEase(Ease::Linear);
+    Tweens::ScaleTo(other, {2, 2, 2}, 1.0f).SetEase(Ease::Linear).SetRealTime();
+    Time::SetTimeScale(0.0f);
+    w.Step(1, 0.25f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.0f) << "game time stands still at time scale 0";
+    EXPECT_FLOAT_EQ(other.LocalScale().x, 1.25f) << "real time runs on";
+    Time::SetTimeScale(2.0f);
+    w.Step(1, 0.25f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(other.LocalScale().x, 1.5f);
+}
+
+TEST(Ease, EndsAndMidpoints) {
+    const Ease all[] = {Ease::Linear,   Ease::InQuad,  Ease::OutQuad,    Ease::InOutQuad, Ease::InCubic,
+                        Ease::OutCubic, Ease::InOutCubic, Ease::InQuart, Ease::OutQuart,  Ease::InOutQuart};
+    for (Ease e : all) {
+        EXPECT_EQ(ApplyEase(e, 0.0f), 0.0f) << static_cast<int>(e);
+        EXPECT_EQ(ApplyEase(e, 1.0f), 1.0f) << static_cast<int>(e);
+        EXPECT_EQ(ApplyEase(e, -1.0f), 0.0f) << "clamped";
+        EXPECT_EQ(ApplyEase(e, 2.0f), 1.0f) << "clamped";
+    }
+    struct Case { Ease ease; float t; float expected; } cases[] = {
+        {Ease::Linear, 0.25f, 0.25f},    {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.5f, 0.5f},  {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::OutCubic, 0.5f, 0.875f},  {Ease::OutQuart, 0.5f, 0.9375f}, {Ease::InOutCubic, 0.25f, 0.0625f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(ApplyEase(c.ease, c.t), c.expected) << static_cast<int>(c.ease);
+    EXPECT_EQ(kDefaultEase, Ease::OutQuad);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,233 @@
+#include "game/main_controller.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "analytics/analytics.h"
+#include "game/globals.h"
+#include "game/save_data.h"
+#include "game/save_manager.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
+#include "platform/tween/tweens.h"
+#include "ui/in_game_ui.h"
+#include "ui/movement_tutorial_screen.h"
+#include "ui/protoui/proto_ui_manager.h"
+#include "vehicles/player_controller.h"
+
+TRIKE_COMPONENT(MainController);
+
+namespace {
+
+using QuorvikProtoUI::Core::ProtoUIManager;
+
+// The world y of a transform driven to an absolute value, x and z left as they are.
+class WorldYTween : public platform::Tween {
+public:
+    WorldYTween(platform::Transform& target, float endY) : _target(target), _endY(endY) {}
+
+protected:
+    bool TargetAlive() const override { return static_cast<bool>(_target); }
+    void Begin() override { _startY = _target->Position().y; }
+    void Apply(float p) override {
+        platform::Vector3 position = _target->Position();
+        position.y = _startY + (_endY - _startY) * p;
+        _target->SetPosition(position);
+    }
+
+private:
+    platform::Ref<platform::Transform> _target;
+    float _endY = 0;
+    float _startY = 0;
+};
+
+// Holds the time scale at 0 while at least one turn tutorial runs, and gives back the
+// scale from before the first one when the last one ends. Two tutorial zones hit in one
+// step start two tutorials: the second must not remember the 0 of the first. Lives in
+// the tutorial routine's frame, so a routine ended early (its object destroyed by a
+// reload) also gives the time scale back.
+class TurnTutorialTimeFreeze {
+public:
+    TurnTutorialTimeFreeze() {
+        if (s_running++ == 0) s_scaleBefore = platform::Time::TimeScale();
+        platform::Time::SetTimeScale(0);
+    }
+    ~TurnTutorialTimeFreeze() {
+        if (--s_running == 0) platform::Time::SetTimeScale(s_scaleBefore);
+    }
+    TurnTutorialTimeFreeze(const TurnTutorialTimeFreeze&) = delete;
+    TurnTutorialTimeFreeze& operator=(const TurnTutorialTimeFreeze&) = delete;
+
+private:
+    // The time scale is process-wide, and so is the count of tutorials holding it.
+    static inline int s_running = 0;
+    static inline float s_scaleBefore = 1.0f;
+};
+
+bool PointerHeld() { return platform::Input::PointerHeld(); }
+
+}  // namespace
+
+void MainController::Awake() {
+    s_instance = this;
+    _analytics = GetSceneObject().GetWorld().FindObjectOfType<Kernel::Analysis::Analytics>();
+    if (!gameUi) platform::Log::Error("MainController on '" + Name() + "' has no gameUi");
+    if (!player) platform::Log::Error("MainController on '" + Name() + "' has no player");
+    if (!tutorialScreen) platform::Log::Error("MainController on '" + Name() + "' has no tutorialScreen");
+}
+
+void MainController::Start() {
+    ProtoUIManager& ui = ProtoUIManager::Instance();
+    ui.HideLevelResultScreen();
+    const Globals& globals = Globals::Instance();
+    if (auto* coins = ui.Coins()) coins->SetValue(static_cast<float>(globals.coins));
+    if (auto* progress = ui.Progress()) progress->SetLevel(globals.levelsPassed + 1);
+    if (tutorialScreen) tutorialScreen->GetSceneObject().SetActive(false);
+    NextLevel();
+}
+
+void MainController::Update() {
+    if (!_raceIsActive) return;
+    if (gameUi) gameUi->SetTime(platform::Time::GameTime() - levelStartTime);
+    if (auto* progress = ProtoUIManager::Instance().Progress(); progress && player)
+        progress->SetProgress01(player->GetRaceProgress());
+}
+
+void MainController::AddCoins(std::int64_t amount) {
+    Globals& globals = Globals::Instance();
+    const std::int64_t sum = static_cast<std::int64_t>(globals.coins) + amount;
+    globals.coins = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+void MainController::AddCurrency(int value) {
+    AddCoins(value);
+    _levelCoins = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(_levelCoins) + value, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
+}
+
+void MainController::UpdateCurrency() {
+    if (auto* coins = ProtoUIManager::Instance().Coins()) coins->SetValue(static_cast<float>(Globals::Instance().coins));
+}
+
+void MainController::AddScore(int value) {
+    score += value;
+    if (gameUi) gameUi->SetScore(static_cast<float>(score));
+}
+
+void MainController::CompleteLevel(bool /*inPerfectZone*/) {
+    if (!_raceIsActive) return;
+    Globals& globals = Globals::Instance();
+    globals.levelsPassed += 1;
+    if (_analytics) _analytics->LevelCompleted(globals.levelsPassed);
+    if (player) {
+        player->inputLocked = true;
+        player->Stop();
+    }
+    _raceIsActive = false;
+}
+
+void MainController::FinalizeLevel(int multiplier) {
+    if (_levelCoins > 0) {
+        const int m = std::max(1, multiplier);
+        AddCoins(static_cast<std::int64_t>(_levelCoins) * (m - 1));
+        UpdateCurrency();
+        if (gameUi) gameUi->SetCoinMultiplier(m);
+    }
+    SaveGame();
+    if (gameUi) gameUi->FinishLevel();
+    ProtoUIManager::Instance().ShowLevelCompletedScreen(Globals::Instance().levelsPassed);
+    GetSceneObject().GetWorld().SendMessage(GetSceneObject(), "LevelCompleted");
+}
+
+void MainController::GameOver(const FailReason& reason) {
+    if (!_raceIsActive) return;
+    if (_analytics) _analytics->LevelFailed(Globals::Instance().levelsPassed + 1);
+    if (reason.Value() == FailReason::Crash().Value() && player) player->WreckBody();
+    _raceIsActive = false;
+    ProtoUIManager::Instance().ShowLevelFailedScreen(reason.Value());
+    if (gameUi) gameUi->FinishLevel();
+}
+
+void MainController::SaveGame() {
+    SaveManager& manager = SaveManager::Instance();
+    SaveData* record = manager.Get<SaveData>();
+    if (!record) {
+        platform::Log::Error("Cannot save the game: the record in memory is not a SaveData");
+        return;
+    }
+    const Globals& globals = Globals::Instance();
+    record->coins = globals.coins;
+    record->level = globals.levelsPassed;
+    record->rulesShown = globals.rulesShown;
+    manager.SaveGame(*record);
+}
+
+void MainController::NextLevel() {
+    Globals& globals = Globals::Instance();
+    if (_analytics) _analytics->LevelStarted(globals.levelsPassed + 1);
+    _raceIsActive = true;
+    levelStartTime = platform::Time::GameTime();
+    if (gameUi) gameUi->StartLevel();
+    GetSceneObject().GetWorld().SendMessage(GetSceneObject(), "LevelStarted");
+    if (globals.levelsPassed >= 1) CheckMovementTutorial();
+}
+
+void MainController::NextLevelReload() { ReloadActiveScene(); }
+
+void MainController::RestartLevel() { ReloadActiveScene(); }
+
+void MainController::RestartLevelDelayed(float delay) { StartRoutine(ReloadAfter(delay)); }
+
+void MainController::ReloadActiveScene() {
+    platform::World& world = GetSceneObject().GetWorld();
+    world.LoadSceneAsync(world.ActiveScene()->Name(), platform::LoadSceneMode::Single);
+}
+
+platform::Routine MainController::ReloadAfter(float delay) {
+    co_await platform::WaitSeconds(delay);
+    ReloadActiveScene();
+}
+
+void MainController::CheckMovementTutorial() {
+    Globals::Instance().isFirstAttempt = false;
+    if (!tutorialScreen) return;
+    tutorialScreen->GetSceneObject().SetActive(true);
+    StartRoutine(MovementTutorial());
+}
+
+platform::Routine MainController::MovementTutorial() {
+    co_await platform::WaitUntil(PointerHeld);
+    co_await platform::WaitSeconds(kTutorialSlideDelay);
+    if (!tutorialScreen) co_return;
+    auto slide = std::make_shared<WorldYTween>(tutorialScreen->GetTransform(), kTutorialHiddenY);
+    slide->duration = kTutorialSlideSeconds;
+    platform::Tweens::Add(std::move(slide));
+}
+
+void MainController::HandleTutorialEvent(int num) {
+    switch (num) {
+        case 1: StartRoutine(TurnTutorial(true)); break;
+        case 2: StartRoutine(TurnTutorial(false)); break;
+        default: platform::Log::Warning("Unhandled tutorial event: " + std::to_string(num)); break;
+    }
+}
+
+platform::Routine MainController::TurnTutorial(bool isLeft) {
+    const TurnTutorialTimeFreeze freeze;
+    if (tutorialScreen) {
+        tutorialScreen->GetSceneObject().SetActive(true);
+        if (isLeft) tutorialScreen->ShowLeftTurn();
+        else tutorialScreen->ShowRightTurn();
+    }
+    co_await platform::WaitRealSeconds(kTurnHintSeconds);
+    co_await platform::WaitUntil(PointerHeld);
+    if (tutorialScreen) tutorialScreen->HideTurns();
+}

@@ -381,6 +381,21 @@ void World::SendMessage(SceneObject& object, const std::string& message) {
 
 // ---------------------------------------------------------------- routines
 
+namespace {
+// Counts routine code on the stack (a routine pass, or a routine's first run inside
+// StartRoutine), so that stopped routines are freed only once none of them runs.
+class RoutineDepthGuard {
+public:
+    explicit RoutineDepthGuard(int& depth) : _depth(&depth) { ++*_depth; }
+    ~RoutineDepthGuard() { --*_depth; }
+    RoutineDepthGuard(const RoutineDepthGuard&) = delete;
+    RoutineDepthGuard& operator=(const RoutineDepthGuard&) = delete;
+
+private:
+    int* _depth;
+};
+}  // namespace
+
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     RoutineHandle handle;
     if (!routine.Valid()) return handle;
@@ -394,7 +409,10 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     handle._state = std::make_shared<RoutineHandle::State>();
     _routines.push_back({h, &object, &owner, handle._state});
     auto state = handle._state;
-    BeginRoutine(h);  // may stop itself, or deactivate its object, while running
+    {
+        RoutineDepthGuard running(_routineDepth);
+        BeginRoutine(h);  // may stop itself, or deactivate its object, while running
+    }
     if (h.promise().done || !state->running) {
         state->running = false;
         CompactRoutines();
@@ -423,8 +441,10 @@ int World::RunningRoutineCount() const {
 }
 
 void World::CompactRoutines() {
-    // Stopped routines are destroyed here, never while one of them is executing:
-    // routines only run inside StartRoutine and the routine passes.
+    // Stopped routines are destroyed here, never while routine code is running: a
+    // routine that stopped itself (or whose object went inactive) is still on the
+    // stack until its next wait, also when it starts a routine that ends at once.
+    if (_routineDepth > 0) return;
     for (auto& r : _routines) {
         if (!r.state->running && r.handle) {
             DestroyRoutine(r.handle);
@@ -436,23 +456,29 @@ void World::CompactRoutines() {
 }
 
 void World::RunRoutines() {
-    size_t n = _routines.size();
-    for (size_t i = 0; i < n && i < _routines.size(); ++i) {
-        auto state = _routines[i].state;
-        Routine::Handle h = _routines[i].handle;
-        if (!state->running || !h) continue;
-        if (StepRoutine(h, false)) state->running = false;
+    {
+        RoutineDepthGuard running(_routineDepth);
+        size_t n = _routines.size();
+        for (size_t i = 0; i < n && i < _routines.size(); ++i) {
+            auto state = _routines[i].state;
+            Routine::Handle h = _routines[i].handle;
+            if (!state->running || !h) continue;
+            if (StepRoutine(h, false)) state->running = false;
+        }
     }
     CompactRoutines();
 }
 
 void World::RunEndOfFrameRoutines() {
-    size_t n = _routines.size();
-    for (size_t i = 0; i < n && i < _routines.size(); ++i) {
-        auto state = _routines[i].state;
-        Routine::Handle h = _routines[i].handle;
-        if (!state->running || !h) continue;
-        if (StepRoutine(h, true)) state->running = false;
+    {
+        RoutineDepthGuard running(_routineDepth);
+        size_t n = _routines.size();
+        for (size_t i = 0; i < n && i < _routines.size(); ++i) {
+            auto state = _routines[i].state;
+            Routine::Handle h = _routines[i].handle;
+            if (!state->running || !h) continue;
+            if (StepRoutine(h, true)) state->running = false;
+        }
     }
     CompactRoutines();
 }

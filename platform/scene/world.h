@@ -182,6 +182,7 @@ private:
     std::unordered_map<std::string, Ref<SceneObject>> _templateCache;  // file path -> template root
     std::vector<Component*> _componentDestroyQueue;
     std::vector<RoutineEntry> _routines;
+    int _routineDepth = 0;  // > 0 while routine code runs: stopped frames are freed only at 0
     std::vector<PendingSceneOp> _sceneOps;
     bool _teardown = false;
 };

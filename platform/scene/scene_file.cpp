@@ -354,7 +354,9 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx) {
         if (!type) continue;
         Json cj = Json::object();
         cj["type"] = type->name;
-        for (auto& [k, v] : type->writeFields(*c, ctx).items()) cj[k] = v;
+        // Held in a local: a range-for over items() of a temporary would read it after its end.
+        const Json fields = type->writeFields(*c, ctx);
+        for (auto& [k, v] : fields.items()) cj[k] = v;
         comps.push_back(std::move(cj));
     }
     if (!comps.empty()) j["components"] = std::move(comps);

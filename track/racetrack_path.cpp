@@ -1,0 +1,234 @@
+#include "track/racetrack_path.h"
+
+#include <cmath>
+#include <cstdint>
+#include <fmt/format.h>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/core/log.h"
+#include "platform/core/quaternion.h"
+#include "track/bezier.h"
+#include "track/curve_1d_utils.h"
+#include "track/racetrack_util.h"
+
+using platform::Log;
+using platform::Quaternion;
+using platform::Vector3;
+
+namespace {
+
+// The curve sampling step of a Bezier curve's distance lookup (about 10,000 samples).
+constexpr float kBezierLookupStep = 0.0001f;
+// The segment length used when a track's own is unusable.
+constexpr float kFallbackSegmentLength = 0.25f;
+// No curve is longer than this many segments (250 km at the default segment length):
+// a longer one is bad data, and past 2^22 segments the arc's float distance stops
+// advancing and generation would never end.
+constexpr float kMaxSegmentsPerCurve = 1 << 20;
+
+RacetrackPathParams CheckedParams(RacetrackPathParams params) {
+    if (!(params.SegmentLength > 0.0f) || !std::isfinite(params.SegmentLength)) {
+        Log::Error(fmt::format("Racetrack SegmentLength must be a number greater than 0, got {}; the path uses {}",
+                               params.SegmentLength, kFallbackSegmentLength));
+        params.SegmentLength = kFallbackSegmentLength;
+    }
+    return params;
+}
+
+// The running state of one walk over the curves; the names follow the generator's
+// description (pos, dir, segPosDelta, widening, dirDelta, posDelta, extensionDelta).
+class SegmentGenerator {
+public:
+    SegmentGenerator(const std::vector<RacetrackCurve*>& curves, const RacetrackPathParams& params)
+        : _curves(curves),
+          _params(params),
+          _s(params.SegmentLength),
+          dir(params.StartCurveAngles),
+          widening(params.StartCurveWidening),
+          posDelta(0, 0, params.SegmentLength) {}
+
+    std::vector<std::shared_ptr<RacetrackSegment>> Run() {
+        for (size_t i = 0; i < _curves.size(); ++i) {
+            RacetrackCurve& curve = *_curves[i];
+            const Vector3 endDir(curve.Angles.x, dir.y + curve.Angles.y, curve.Angles.z);
+            const auto zCurve = Curve1DUtils::GetCurve1D(
+                {BankOf(static_cast<int>(i) - 2), BankOf(static_cast<int>(i) - 1), curve.Angles.z,
+                 BankOf(static_cast<int>(i) + 1)},
+                _params.BankAngleInterpolation);
+            if (curve.Type == RacetrackCurveType::Arc) Arc(curve, *zCurve);
+            else if (curve.Type == RacetrackCurveType::Bezier) BezierCurve(curve, endDir, *zCurve);
+            else
+                Log::Error(fmt::format("Curve ({}) has the unknown type {}: it yields no segments", curve.Name(),
+                                       static_cast<int>(curve.Type)));
+        }
+        // The closing segment, from the final state.
+        Emit(_curves.empty() ? nullptr : _curves.back(), dirDelta);
+        return std::move(_segments);
+    }
+
+private:
+    // The bank of curve k; neighbours before the first or after the last curve take the start bank.
+    float BankOf(int k) const {
+        if (k < 0 || k >= static_cast<int>(_curves.size())) return _params.StartCurveAngles.z;
+        return _curves[static_cast<size_t>(k)]->Angles.z;
+    }
+
+    void Emit(RacetrackCurve* curve, Vector3 directionDelta) {
+        auto seg = std::make_shared<RacetrackSegment>();
+        seg->Position = pos;
+        seg->PositionDelta = segPosDelta;
+        seg->Direction = dir;
+        seg->DirectionDelta = directionDelta;
+        seg->Widening = widening;
+        seg->WideningDelta = extensionDelta;
+        seg->Length = _s;
+        seg->Curve = curve;
+        _segments.push_back(std::move(seg));
+    }
+
+    void Arc(RacetrackCurve& curve, const ICurve1D& zCurve) {
+        const float length = curve.Length;
+        // An arc of no length has no finite angle steps; one that is absurdly long would
+        // never end. Either is bad scene data: refuse the curve, keep the rest of the track.
+        if (!(length > 0.0f) || !(length / _s <= kMaxSegmentsPerCurve)) {
+            Log::Error(fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and at most "
+                                   "{} segments long: the curve is skipped and yields no segments",
+                                   curve.Name(), length, kMaxSegmentsPerCurve));
+            curve.EndPosition = pos;
+            dir.z = curve.Angles.z;
+            return;
+        }
+        // The pitch moves the short way to the end pitch, the yaw by Angles.y, both spread evenly.
+        dirDelta = Vector3(RacetrackUtil::LocalAngle(curve.Angles.x - dir.x), curve.Angles.y, 0) / length * _s;
+        extensionDelta = (curve.Widening - widening) / length * _s;
+        for (float d = 0; d < length; d += _s) {
+            segPosDelta = Quaternion::Euler(dir) * posDelta;
+            dir.z = zCurve.GetPt(d / length);
+            Emit(&curve, dirDelta);
+            pos += segPosDelta;
+            dir += dirDelta;
+            widening += extensionDelta;
+        }
+        curve.EndPosition = pos;
+        dir.z = curve.Angles.z;
+    }
+
+    void BezierCurve(RacetrackCurve& curve, Vector3 endDir, const ICurve1D& zCurve) {
+        const Vector3 startFwd = Quaternion::Euler(dir) * Vector3::Forward();
+        const Vector3 endFwd = Quaternion::Euler(endDir) * Vector3::Forward();
+        const float dist = (curve.EndPosition - pos).Magnitude();
+        const Bezier bezier(pos, pos + startFwd * (dist * curve.StartControlPtDist),
+                            curve.EndPosition - endFwd * (dist * curve.EndControlPtDist), curve.EndPosition);
+        const std::vector<float> lookup = bezier.BuildDistanceLookup(kBezierLookupStep, _s);
+        if (lookup.size() == 1)
+            Log::Warning(fmt::format("Curve ({}) is a Bezier curve shorter than one segment ({} m): it yields a "
+                                     "single segment",
+                                     curve.Name(), _s));
+        curve.Length = _s * static_cast<float>(lookup.size());
+        extensionDelta = (curve.Widening - widening) / curve.Length * _s;
+        for (const float t : lookup) {
+            pos = bezier.GetPt(t);
+            segPosDelta = bezier.GetTangent(t) * _s;
+            dir.y = std::atan2(segPosDelta.x, segPosDelta.z) * 57.29578f;
+            dir.x = std::atan2(segPosDelta.y, std::sqrt(segPosDelta.x * segPosDelta.x + segPosDelta.z * segPosDelta.z)) *
+                    -57.29578f;
+            dir.z = zCurve.GetPt(t);
+            Emit(&curve, Vector3::Zero());
+            widening += extensionDelta;
+        }
+        dir = endDir;
+        pos = bezier.GetPt(1.0f);
+    }
+
+    const std::vector<RacetrackCurve*>& _curves;
+    const RacetrackPathParams& _params;
+    const float _s;  // segment length, metres
+    std::vector<std::shared_ptr<RacetrackSegment>> _segments;
+
+    Vector3 pos;
+    Vector3 dir;
+    Vector3 segPosDelta;
+    RacetrackWidening widening;
+    Vector3 dirDelta;
+    const Vector3 posDelta;
+    RacetrackWidening extensionDelta;
+};
+
+}  // namespace
+
+RacetrackPath::RacetrackPath(const std::vector<RacetrackCurve*>& curves, const RacetrackPathParams& params)
+    : Params(CheckedParams(params)), Segments(BuildSegments(curves, Params)) {}
+
+std::vector<RacetrackSegmentPtr> RacetrackPath::BuildSegments(const std::vector<RacetrackCurve*>& curves,
+                                                              const RacetrackPathParams& params) {
+    std::vector<std::shared_ptr<RacetrackSegment>> segments = SegmentGenerator(curves, params).Run();
+    // Every segment but the closing one steps exactly onto the next, the angles the short way round.
+    for (size_t k = 0; k + 1 < segments.size(); ++k) {
+        RacetrackSegment& seg = *segments[k];
+        const RacetrackSegment& next = *segments[k + 1];
+        seg.PositionDelta = next.Position - seg.Position;
+        const Vector3 d = next.Direction - seg.Direction;
+        seg.DirectionDelta = Vector3(RacetrackUtil::LocalAngle(d.x), RacetrackUtil::LocalAngle(d.y),
+                                     RacetrackUtil::LocalAngle(d.z));
+    }
+    return {segments.begin(), segments.end()};
+}
+
+float RacetrackPath::TotalLength() const { return Params.SegmentLength * static_cast<float>(Segments.size()); }
+
+RacetrackSegmentPtr RacetrackPath::GetSegment(int i) const {
+    const int n = static_cast<int>(Segments.size());
+    if (i < 0) return Segments.front();
+    if (i < n) return Segments[static_cast<size_t>(i)];
+    auto seg = std::make_shared<RacetrackSegment>();
+    if (Params.Overrun == RacetrackMeshOverrunOption::Loop) {
+        // The closing segment coincides with the start of a closed circuit: the period is n − 1.
+        if (n == 1)
+            throw std::out_of_range(fmt::format("Racetrack path segment index {} is past the end of a path of one "
+                                                "segment, which has no loop to wrap round",
+                                                i));
+        *seg = *Segments[static_cast<size_t>(i % (n - 1))];
+        seg->Position += Vector3(0, Params.LoopYOffset, 0);
+        seg->Curve = Segments.back()->Curve;
+    } else if (Params.Overrun == RacetrackMeshOverrunOption::Extrapolate) {
+        // Straight on along the last segment's direction.
+        const RacetrackSegment& last = *Segments.back();
+        const int64_t stepsPast = static_cast<int64_t>(i) + 1 - n;
+        *seg = last;
+        seg->Position = last.Position + last.GetSegmentToTrack(0).MultiplyVector(
+                                            Vector3(0, 0, last.Length * static_cast<float>(stepsPast)));
+        seg->DirectionDelta = Vector3::Zero();
+        seg->WideningDelta = RacetrackWidening::zero();
+    } else {
+        throw std::out_of_range(fmt::format("Racetrack path segment index {} is past the end and the overrun mode {} "
+                                            "is unknown",
+                                            i, static_cast<int>(Params.Overrun)));
+    }
+    return seg;
+}
+
+int RacetrackPath::SegmentIndexAtZ(float z) const {
+    const float k = std::floor(z / Params.SegmentLength);
+    if (std::isnan(k)) return 0;
+    if (k <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (k >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(k);
+}
+
+RacetrackSegmentPtr RacetrackPath::GetSegmentAtZ(float z) const { return GetSegment(SegmentIndexAtZ(z)); }
+
+RacetrackSegmentPtr RacetrackPath::GetSegmentAndOffset(float z, float& zOffset) const {
+    const int k = SegmentIndexAtZ(z);
+    zOffset = z - Params.SegmentLength * static_cast<float>(k);
+    return GetSegment(k);
+}
+
+void RacetrackPath::GetSegmentTransform(const RacetrackSegment& seg, platform::Transform& dstTransform) const {
+    const platform::Matrix4x4 m = seg.GetSegmentToTrack(0);
+    const Vector3 p = m.MultiplyPoint3x4(Vector3::Zero());
+    const Vector3 fwd = m.MultiplyVector(Vector3::Forward());
+    const Vector3 worldPosition = Params.Transform.MultiplyPoint3x4(p);
+    const Vector3 worldForward = Params.Transform.MultiplyVector(Vector3(fwd.x, 0, fwd.z));
+    dstTransform.SetPositionAndRotation(worldPosition, Quaternion::LookRotation(worldForward, Vector3::Up()));
+}

@@ -1,5 +1,6 @@
 // The helper components: FakeChild following a transform it is not parented to,
-// TransformTools' log line and scale pulse, and both read from a scene file.
+// TransformTools' log line and scale pulse, and both (with a renderer box) read from
+// a scene file.
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
@@ -8,6 +9,7 @@
 #include "platform/tween/tweens.h"
 #include "tests/support/test_world.h"
 #include "util/fake_child.h"
+#include "util/game_object_ex.h"
 #include "util/transform_tools.h"
 
 using platform::LogLevel;
@@ -111,7 +113,9 @@ TEST(HelperComponents, ReadFromASceneFile) {
         "objects": [
             { "name": "Parent", "position": [0, 0, 5] },
             { "name": "Follower", "components": [ { "type": "FakeChild", "FakeParent": "Parent" } ] },
-            { "name": "Tools", "components": [ { "type": "TransformTools", "Target": "Parent" } ] }
+            { "name": "Tools", "components": [ { "type": "TransformTools", "Target": "Parent" } ] },
+            { "name": "Box", "position": [0, 1, 0],
+              "components": [ { "type": "BoundsRenderer", "center": [0, 0, 1], "size": [2, 2, 2] } ] }
         ] })");
     platform::SceneFileLoader loader(w.world);
     platform::Scene& s = loader.Commit(loader.Prepare(scene, "helpers.json"));
@@ -121,6 +125,7 @@ TEST(HelperComponents, ReadFromASceneFile) {
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(follower->FakeParent->Name(), "Parent");
     EXPECT_EQ(tools->Target->Name(), "Parent");
+    EXPECT_EQ(GameObjectEx::GetBounds(*w.world.FindByPath(s, "Box")), platform::Bounds::FromMinMax({-1, 0, 0}, {1, 2, 2}));
 }
 
 }  // namespace

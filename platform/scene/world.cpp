@@ -151,6 +151,10 @@ void World::DestroyNow(SceneObject& object) {
         if (it != _behaviours.end()) *it = nullptr;
         _startQueue.erase(std::remove(_startQueue.begin(), _startQueue.end(), c.get()), _startQueue.end());
     }
+    // A component queued for removal (also from an OnDestroy just above) goes with its object.
+    for (auto& c : object._components)
+        _componentDestroyQueue.erase(std::remove(_componentDestroyQueue.begin(), _componentDestroyQueue.end(), c.get()),
+                                     _componentDestroyQueue.end());
     if (Transform* parent = object._transform->_parent) {
         auto& s = parent->_children;
         s.erase(std::remove(s.begin(), s.end(), object._transform), s.end());
@@ -342,7 +346,7 @@ void World::ForEachLiveObject(const std::function<bool(SceneObject&)>& fn) const
 SceneObject* World::FindWithTag(const std::string& tag) const {
     SceneObject* found = nullptr;
     ForEachLiveObject([&](SceneObject& o) {
-        if (o._tag == tag && !o._destroyPending) found = &o;
+        if (o._tag == tag) found = &o;  // like every lookup, until the end of the frame
         return found != nullptr;
     });
     return found;

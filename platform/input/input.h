@@ -4,7 +4,7 @@
 // name. Screen size is in screen.h.
 //
 // Everything here reads one record latched at the start of the frame from an
-// InputSource (see input_hook.h for installing that on a frame loop); it never polls
+// InputSource (see platform/app/engine_hooks.h for installing that on a frame loop); it never polls
 // a device itself. Multi-touch, relative mouse motion and canvas pointer events are
 // not here.
 #pragma once

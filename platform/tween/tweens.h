@@ -4,7 +4,7 @@
 // silently when the target is destroyed.
 //
 // Tweens are stepped once per frame by the frame loop's Tweens phase (install with
-// tween_hook.h), after LateUpdate: a tween made during a frame already advances by
+// platform/app/engine_hooks.h), after LateUpdate: a tween made during a frame already advances by
 // that frame's time. Not for physics or anything that must run in fixed steps.
 //
 // Kinds so far: local scale (ScaleTo). New kinds derive from Tween and are added with Add.

@@ -5,7 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
-#include "platform/tween/tween_hook.h"
+#include "platform/app/engine_hooks.h"
 #include "platform/tween/tweens.h"
 #include "tests/support/test_world.h"
 #include "util/fake_child.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
-#include "platform/input/input_hook.h"
+#include "platform/app/engine_hooks.h"
 #include "platform/input/scripted_input.h"
 #include "tests/support/test_world.h"
 #include "util/input_ex.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/time.h"
 #include "platform/tween/ease.h"
-#include "platform/tween/tween_hook.h"
+#include "platform/app/engine_hooks.h"
 #include "platform/tween/tweens.h"
 #include "tests/support/test_world.h"
 

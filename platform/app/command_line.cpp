@@ -6,7 +6,7 @@
 namespace platform {
 
 CommandLine& CommandLine::Flag(const std::string& name, bool takesValue, std::string help) {
-    _specs[name] = {takesValue, std::move(help)};
+    _flags[name] = {takesValue, std::move(help)};
     _order.push_back(name);
     return *this;
 }
@@ -25,9 +25,9 @@ void CommandLine::Parse(const std::vector<std::string>& args) {
             value = a.substr(eq + 1);
             inlineValue = true;
         }
-        auto spec = _specs.find(name);
-        if (spec == _specs.end()) throw CommandLineError("unknown option '" + name + "' (see --help)");
-        if (spec->second.takesValue) {
+        auto flag = _flags.find(name);
+        if (flag == _flags.end()) throw CommandLineError("unknown option '" + name + "' (see --help)");
+        if (flag->second.takesValue) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) throw CommandLineError("option '" + name + "' needs a value");
                 value = args[++i];
@@ -62,7 +62,7 @@ int64_t CommandLine::Integer(const std::string& name, int64_t fallback, int64_t 
 std::string CommandLine::Help() const {
     std::string out;
     for (auto& name : _order) {
-        const Spec& s = _specs.at(name);
+        const FlagInfo& s = _flags.at(name);
         out += "  " + name + (s.takesValue ? " VALUE" : "") + "\n      " + s.help + "\n";
     }
     return out;

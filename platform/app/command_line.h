@@ -33,11 +33,11 @@ public:
     std::string Help() const;
 
 private:
-    struct Spec {
+    struct FlagInfo {
         bool takesValue = false;
         std::string help;
     };
-    std::map<std::string, Spec> _specs;
+    std::map<std::string, FlagInfo> _flags;
     std::vector<std::string> _order;
     std::map<std::string, std::string> _values;
     std::vector<std::string> _positional;

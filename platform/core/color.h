@@ -36,7 +36,7 @@ struct Color {
     static constexpr Color Red() { return {1, 0, 0, 1}; }
     static constexpr Color Green() { return {0, 1, 0, 1}; }
     static constexpr Color Blue() { return {0, 0, 1, 1}; }
-    /// The source engine's yellow, (1, 0.92, 0.016, 1): exactly Color32(255, 235, 4, 255).
+    /// A warm yellow, (1, 0.92, 0.016, 1): exactly Color32(255, 235, 4, 255).
     static constexpr Color Yellow() { return {1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}; }
     static constexpr Color Cyan() { return {0, 1, 1, 1}; }
     static constexpr Color Magenta() { return {1, 0, 1, 1}; }

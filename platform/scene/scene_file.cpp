@@ -1,5 +1,6 @@
 #include "platform/scene/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -101,16 +102,16 @@ PreparedScene SceneFileLoader::Prepare(const Json& doc, const std::string& path)
     }
 }
 
-SceneObject& SceneFileLoader::Build(const Json& spec, Transform* parent, std::vector<std::string>& path) {
-    if (!spec.is_object()) Fail(path, "expected an object, got " + JsonTypeName(spec));
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::vector<std::string>& path) {
+    if (!entry.is_object()) Fail(path, "expected an object, got " + JsonTypeName(entry));
+    for (auto it = entry.begin(); it != entry.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
             path.push_back(it.key());
             Fail(path, "unknown member '" + it.key() + "'");
         }
     auto member = [&](const char* key) -> const Json* {
-        auto it = spec.find(key);
-        return it == spec.end() ? nullptr : &*it;
+        auto it = entry.find(key);
+        return it == entry.end() ? nullptr : &*it;
     };
     FieldReadContext ctx;
     auto readMember = [&](const char* key, auto& value) {
@@ -292,8 +293,19 @@ Scene& SceneFileLoader::Commit(PreparedScene prepared) {
 SceneObject& World::LoadTemplate(const std::string& path) {
     auto it = _templateCache.find(path);
     if (it != _templateCache.end() && it->second) return *it->second;
+    // A template that names itself, directly or through others, would load forever.
+    if (std::find(_templatesLoading.begin(), _templatesLoading.end(), path) != _templatesLoading.end())
+        throw SceneFileError(path + ": the template refers to itself (refer to its root by path instead)");
     SceneFileLoader loader(*this);
-    PreparedScene prepared = loader.Prepare(path);
+    _templatesLoading.push_back(path);
+    PreparedScene prepared;
+    try {
+        prepared = loader.Prepare(path);
+    } catch (...) {
+        _templatesLoading.pop_back();
+        throw;
+    }
+    _templatesLoading.pop_back();
     if (prepared.roots.size() != 1) {
         for (SceneObject* r : prepared.roots) DestroyNow(*r);
         throw SceneFileError(path + ": /objects: a template file holds exactly one root object");

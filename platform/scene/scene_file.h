@@ -60,7 +60,7 @@ private:
         const Json* fields;
         std::vector<std::string> path;
     };
-    SceneObject& Build(const Json& spec, Transform* parent, std::vector<std::string>& path);
+    SceneObject& Build(const Json& entry, Transform* parent, std::vector<std::string>& path);
     SceneObject* Resolve(const std::string& ref, std::string& error);
     [[noreturn]] void Fail(const std::vector<std::string>& path, const std::string& message) const;
 

@@ -14,7 +14,7 @@ namespace {
 using testing::Near;
 using testing::SameRotation;
 
-// The standard rotation matrices of the Part 2.1 data model, in double.
+// The standard rotation matrices of the track conventions, in double.
 using M3 = double[3][3];
 void Rx(double a, M3 r) { double c = std::cos(a), s = std::sin(a); double m[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}}; std::copy(&m[0][0], &m[0][0] + 9, &r[0][0]); }
 void Ry(double a, M3 r) { double c = std::cos(a), s = std::sin(a); double m[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}}; std::copy(&m[0][0], &m[0][0] + 9, &r[0][0]); }

@@ -1,0 +1,101 @@
+// trikerace-track: the track tool. It reads the same scene files as the game.
+//
+//   trikerace-track print FILE               the curves with their computed lengths and end
+//                                            points, the path and each curve's runtime info
+//   trikerace-track preview FILE --png OUT   a top-down picture of the path
+//   trikerace-track roundtrip FILE --out OUT reads the scene and writes it back (the arcs'
+//                                            end points and Bezier lengths as generated)
+//
+// A bad file, verb or flag ends with one line naming it and exit status 2.
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/trikerace_track/track_preview.h"
+#include "app/trikerace_track/track_report.h"
+#include "platform/app/command_line.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/world.h"
+#include "track/racetrack.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+// Pixels of the preview's longer side.
+constexpr int kPreviewLongSide = 1400;
+
+// The flags each verb takes besides --assets and --help.
+const std::map<std::string, std::set<std::string>> kVerbs = {
+    {"print", {}}, {"preview", {"--png"}}, {"roundtrip", {"--out"}}};
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "trikerace-track: %s\n", message.c_str());
+    return kUsageError;
+}
+
+// Runs one verb on a loaded track; returns the exit status.
+int RunVerb(const std::string& verb, const platform::CommandLine& cl, const std::string& file,
+            platform::Scene& scene, Racetrack& track) {
+    if (verb == "print") {
+        std::fputs(TrackReport(track, file).c_str(), stdout);
+    } else if (verb == "preview") {
+        const std::string png = *cl.Value("--png");
+        if (!RenderTrackPreview(track, kPreviewLongSide).WritePng(png)) return Fail(png + ": cannot write the PNG file");
+        std::printf("Wrote %s\n", png.c_str());
+    } else {
+        const std::string out = *cl.Value("--out");
+        platform::WriteSceneFile(scene, out);
+        std::printf("Wrote %s\n", out.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::CommandLine cl;
+    cl.Flag("--png", true, "preview: the PNG file to write")
+        .Flag("--out", true, "roundtrip: the scene file to write")
+        .Flag("--assets", true, "directory that '@' references in the scene name files under")
+        .Flag("--help", false, "print this help");
+    std::string verb, file;
+    try {
+        cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
+        if (cl.Has("--help")) {
+            std::printf("usage: trikerace-track print FILE | preview FILE --png OUT | roundtrip FILE --out OUT\n%s",
+                        cl.Help().c_str());
+            return 0;
+        }
+        const auto& args = cl.Positional();
+        if (args.empty()) throw platform::CommandLineError("no verb given (print, preview or roundtrip)");
+        verb = args[0];
+        const auto spec = kVerbs.find(verb);
+        if (spec == kVerbs.end())
+            throw platform::CommandLineError("unknown verb '" + verb + "' (print, preview or roundtrip)");
+        if (args.size() < 2) throw platform::CommandLineError(verb + " needs a scene FILE");
+        if (args.size() > 2) throw platform::CommandLineError("unexpected argument '" + args[2] + "'");
+        file = args[1];
+        for (const char* flag : {"--png", "--out"}) {
+            const bool wanted = spec->second.count(flag) > 0;
+            if (wanted && !cl.Has(flag)) throw platform::CommandLineError(verb + " needs " + flag + " FILE");
+            if (!wanted && cl.Has(flag)) throw platform::CommandLineError(std::string(flag) + " does not apply to " + verb);
+        }
+    } catch (const platform::CommandLineError& e) {
+        return Fail(e.what());
+    }
+
+    // A tool, not the game: curves are read afresh and objects destroyed at once.
+    platform::SetPlaying(false);
+    platform::World world;
+    world.SetAssetDirectory(cl.Value("--assets").value_or(TRIKE_ASSET_DIR));
+    try {
+        platform::Scene& scene = world.LoadSceneFile(file, platform::LoadSceneMode::Single);
+        Racetrack* track = world.FindObjectOfType<Racetrack>();
+        if (!track) return Fail(file + ": the scene has no Racetrack");
+        return RunVerb(verb, cl, file, scene, *track);
+    } catch (const platform::SceneFileError& e) {
+        return Fail(e.what());
+    }
+}

@@ -1,0 +1,11 @@
+// The top-down picture of a track's path: the road between its edges (with widening),
+// the centre line, numbered curve boundaries, respawn points, and jumps in their own
+// colour, fitted into the picture with a margin. x runs to the right and z upwards.
+#pragma once
+
+#include "app/trikerace_track/raster_image.h"
+
+class Racetrack;
+
+/// Renders the track; the longer side of the picture is longSide pixels.
+RasterImage RenderTrackPreview(Racetrack& track, int longSide);

@@ -41,8 +41,12 @@ void ReadQuaternion(const Json& j, Quaternion& q, FieldReadContext& ctx) {
     float f[4];
     ReadFloats(j, f, 4, ctx, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
     Quaternion raw(f[0], f[1], f[2], f[3]);
-    if (Quaternion::Dot(raw, raw) < 1e-12f) ctx.Fail("a rotation quaternion cannot be zero");
-    q = raw.Normalized();
+    float norm2 = Quaternion::Dot(raw, raw);
+    if (norm2 < 1e-12f) ctx.Fail("a rotation quaternion cannot be zero");
+    // A quaternion we wrote is unit to float precision already: keep its exact bits, or
+    // every read and write of a scene would move its rotations by an ulp or two.
+    constexpr float kUnitTolerance = 1e-6f;
+    q = std::fabs(norm2 - 1.0f) <= kUnitTolerance ? raw : raw.Normalized();
 }
 
 Json WriteColor(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }

@@ -180,6 +180,7 @@ private:
     std::vector<Component*> _startQueue;
     std::vector<uint64_t> _destroyQueue;  // instance ids
     std::unordered_map<std::string, Ref<SceneObject>> _templateCache;  // file path -> template root
+    std::vector<std::string> _templatesLoading;                        // files being loaded, outermost first
     std::vector<Component*> _componentDestroyQueue;
     std::vector<RoutineEntry> _routines;
     int _routineDepth = 0;  // > 0 while routine code runs: stopped frames are freed only at 0

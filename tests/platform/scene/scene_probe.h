@@ -49,11 +49,13 @@ public:
     int value = 0;
     platform::Ref<platform::SceneObject> target;
     std::vector<platform::Ref<platform::Transform>> points;
+    platform::Ref<Probe> partner;
     template <class V>
     void Fields(V& v) {
         v("value", value);
         v("target", target);
         v("points", points);
+        v("partner", partner);
     }
 
     // State: a duplicate starts these fresh.

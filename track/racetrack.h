@@ -98,6 +98,8 @@ public:
     std::shared_ptr<const RacetrackPath> Path();
     /// Marks the cached path stale (after telling the host services the track changes).
     void InvalidatePath();
+    /// Path()->Segments; the reference lives as long as this path stays cached (hold Path()
+    /// to keep a path across InvalidatePath()).
     const std::vector<RacetrackSegmentPtr>& Segments() { return Path()->Segments; }
     RacetrackSegmentPtr GetSegment(int i) { return Path()->GetSegment(i); }
     void GetSegmentTransform(const RacetrackSegment& seg, platform::Transform& dstTransform) {

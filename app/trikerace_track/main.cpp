@@ -71,14 +71,14 @@ int main(int argc, char** argv) {
         const auto& args = cl.Positional();
         if (args.empty()) throw platform::CommandLineError("no verb given (print, preview or roundtrip)");
         verb = args[0];
-        const auto spec = kVerbs.find(verb);
-        if (spec == kVerbs.end())
+        const auto verbFlags = kVerbs.find(verb);
+        if (verbFlags == kVerbs.end())
             throw platform::CommandLineError("unknown verb '" + verb + "' (print, preview or roundtrip)");
         if (args.size() < 2) throw platform::CommandLineError(verb + " needs a scene FILE");
         if (args.size() > 2) throw platform::CommandLineError("unexpected argument '" + args[2] + "'");
         file = args[1];
         for (const char* flag : {"--png", "--out"}) {
-            const bool wanted = spec->second.count(flag) > 0;
+            const bool wanted = verbFlags->second.count(flag) > 0;
             if (wanted && !cl.Has(flag)) throw platform::CommandLineError(verb + " needs " + flag + " FILE");
             if (!wanted && cl.Has(flag)) throw platform::CommandLineError(std::string(flag) + " does not apply to " + verb);
         }

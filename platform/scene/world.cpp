@@ -149,7 +149,8 @@ void World::DestroyNow(SceneObject& object) {
         if (c->_awoken) c->OnDestroy();
         auto it = std::find(_behaviours.begin(), _behaviours.end(), c.get());
         if (it != _behaviours.end()) *it = nullptr;
-        _startQueue.erase(std::remove(_startQueue.begin(), _startQueue.end(), c.get()), _startQueue.end());
+        // Cleared, not erased: a tool destroys at once, also from inside the start pass.
+        std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
     }
     // A component queued for removal (also from an OnDestroy just above) goes with its object.
     for (auto& c : object._components)
@@ -174,7 +175,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c._awoken) c.OnDestroy();
     auto it = std::find(_behaviours.begin(), _behaviours.end(), &c);
     if (it != _behaviours.end()) *it = nullptr;
-    _startQueue.erase(std::remove(_startQueue.begin(), _startQueue.end(), &c), _startQueue.end());
+    std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     auto& list = o._components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
 }
@@ -282,8 +283,8 @@ std::string World::ScenePath(const std::string& name) const {
 }
 
 void World::UnloadNow(Scene& scene) {
-    auto roots = scene._roots;
-    for (SceneObject* r : roots) DestroyNow(*r);
+    // Until empty: an OnDestroy may make objects in this scene while it is being unloaded.
+    while (!scene._roots.empty()) DestroyNow(*scene._roots.front());
     if (_active == &scene) _active = nullptr;
     _scenes.erase(std::remove_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == &scene; }),
                   _scenes.end());

@@ -168,5 +168,49 @@ INSTANTIATE_TEST_SUITE_P(
                   {"FirstChild.OnDestroy", "First.OnDestroy", "First.OnDestroy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Destruction, OnDestroyMayDisableComponentsWithoutASecondOnDisable) {
+    auto& o = w.Object("Sphere");
+    auto& self = o.AddComponent<Probe>();
+    auto& collider = o.AddComponent<Probe>();
+    self.on["OnDestroy"] = [&](Probe& p) {
+        p.SetEnabled(false);
+        collider.SetEnabled(false);
+    };
+    w.Step(1, kTwoSteps);
+    CallLog().clear();
+    w.world.Destroy(o);
+    w.Step(1, kNoStep);
+    EXPECT_EQ(LogWithout({"Update"}), (Calls{"Sphere.OnDisable", "Sphere.OnDisable", "Sphere.OnDestroy", "Sphere.OnDestroy"}));
+}
+
+// Tools destroy at once; a behaviour doing so from its Start must not cost a later one its Start.
+TEST_F(Destruction, ImmediateDestructionInsideTheStartPassSkipsNoOtherStart) {
+    struct ToolMode {
+        ToolMode() { platform::SetPlaying(false); }
+        ~ToolMode() { platform::SetPlaying(true); }
+    } tool;
+    auto& first = w.Add<Probe>("First");
+    w.Add<Probe>("Second");
+    w.Add<Probe>("Third");
+    first.on["Start"] = [&](Probe& self) { w.world.Destroy(self.GetSceneObject()); };
+    CallLog().clear();
+    w.Step(1, kNoStep);
+    EXPECT_EQ(LogWith("Start"), (Calls{"First.Start", "Second.Start", "Third.Start"}));
+    EXPECT_EQ(LogWith(".Update"), (Calls{"Second.Update", "Third.Update"}));
+}
+
+TEST_F(Destruction, ObjectMadeInOnDestroyDuringAnUnloadGoesWithTheScene) {
+    w.world.SetAssetDirectory(TRIKE_TEST_DATA_DIR);
+    auto& doomed = w.Add<Probe>("Doomed");
+    Ref<SceneObject> debris;
+    doomed.on["OnDestroy"] = [&](Probe&) { debris = w.world.CreateObject("Debris"); };
+    w.Step();
+    w.world.LoadSceneAsync("pit", platform::LoadSceneMode::Single);
+    w.Step();
+    ASSERT_EQ(LogWith("Doomed.OnDestroy").size(), 1u);
+    EXPECT_FALSE(debris) << "made in the active scene while that scene was being unloaded";
+    EXPECT_EQ(w.world.ActiveScene()->Name(), "pit");
+}
+
 }  // namespace
 }  // namespace trike_test

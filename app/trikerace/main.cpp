@@ -4,6 +4,7 @@
 //
 // A bad flag or scene file ends with one line naming it and exit status 2.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/core/random.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
+#include "platform/storage/data_dir.h"
 
 namespace {
 
@@ -45,6 +47,14 @@ int main(int argc, char** argv) {
         if (!cl.Positional().empty()) throw platform::CommandLineError("unexpected argument '" + cl.Positional()[0] + "'");
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
         if (cl.Has("--seed")) platform::Random::InitState(static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL)));
+        if (const auto dataDir = cl.Value("--data-dir")) {
+            // Created on the first write; a path that is something other than a directory is refused now.
+            std::error_code ec;
+            if (dataDir->empty()) throw platform::CommandLineError("--data-dir needs a directory");
+            if (std::filesystem::exists(*dataDir, ec) && !std::filesystem::is_directory(*dataDir, ec))
+                throw platform::CommandLineError("--data-dir '" + *dataDir + "' is not a directory");
+            platform::DataDir::SetOverride(*dataDir);
+        }
     } catch (const platform::CommandLineError& e) {
         return Fail(e.what());
     }

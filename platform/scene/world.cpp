@@ -460,33 +460,23 @@ void World::CompactRoutines() {
                     _routines.end());
 }
 
-void World::RunRoutines() {
+void World::StepRoutines(bool endOfFrame) {
     {
         RoutineDepthGuard running(_routineDepth);
-        size_t n = _routines.size();
+        size_t n = _routines.size();  // routines started during the pass wait for the next one
         for (size_t i = 0; i < n && i < _routines.size(); ++i) {
             auto state = _routines[i].state;
             Routine::Handle h = _routines[i].handle;
             if (!state->running || !h) continue;
-            if (StepRoutine(h, false)) state->running = false;
+            if (StepRoutine(h, endOfFrame)) state->running = false;
         }
     }
     CompactRoutines();
 }
 
-void World::RunEndOfFrameRoutines() {
-    {
-        RoutineDepthGuard running(_routineDepth);
-        size_t n = _routines.size();
-        for (size_t i = 0; i < n && i < _routines.size(); ++i) {
-            auto state = _routines[i].state;
-            Routine::Handle h = _routines[i].handle;
-            if (!state->running || !h) continue;
-            if (StepRoutine(h, true)) state->running = false;
-        }
-    }
-    CompactRoutines();
-}
+void World::RunRoutines() { StepRoutines(false); }
+
+void World::RunEndOfFrameRoutines() { StepRoutines(true); }
 
 // ---------------------------------------------------------------- frame passes
 

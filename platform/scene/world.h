@@ -163,6 +163,8 @@ private:
     void OnObjectDeactivated(SceneObject& o);
     void KillRoutinesOf(const SceneObject& owner);
     void CompactRoutines();
+    // One routine pass: the frame's (endOfFrame false) or the end-of-frame one.
+    void StepRoutines(bool endOfFrame);
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& c);
     void UnloadNow(Scene& scene);

@@ -11,7 +11,6 @@ namespace {
 
 using platform::FramePhase;
 using platform::Time;
-using Calls = std::vector<std::string>;
 
 class FrameOrder : public SceneTest {
 protected:
@@ -41,20 +40,20 @@ TEST_F(FrameOrder, OneFrameRunsThePassesAndHooksInTheDocumentedOrder) {
     p.on["Update"] = [&](Probe& self) {
         if (self.updates == 2) w.world.Destroy(self.GetSceneObject());
     };
-    w.Step(1, 0.04f);  // two fixed steps
+    w.Step(1, kTwoSteps);
     EXPECT_EQ(CallLog(), (Calls{"A.Awake", "A.OnEnable",  // at creation
                                 "input", "A.Start", "A.FixedUpdate", "physics", "A.FixedUpdate", "physics",
                                 "A.Update", "A.LateUpdate", "cameras", "tweens", "render", "A.end-of-frame routine"}));
 
     CallLog().clear();
-    w.Step(1, 0.04f);
+    w.Step(1, kTwoSteps);
     EXPECT_EQ(CallLog(), (Calls{"input", "A.FixedUpdate", "physics", "A.FixedUpdate", "physics", "A.Update",
                                 "A.routine", "A.LateUpdate", "cameras", "tweens", "render", "A.end-of-frame routine",
                                 "A.OnDisable", "A.OnDestroy"}))
         << "destruction last, after the end-of-frame routines";
 
     CallLog().clear();
-    w.Step(1, 0.04f);
+    w.Step(1, kTwoSteps);
     EXPECT_EQ(CallLog(), (Calls{"input", "physics", "physics", "cameras", "tweens", "render"}));
 }
 

@@ -11,10 +11,6 @@ namespace {
 
 using platform::Ref;
 using platform::SceneObject;
-using Calls = std::vector<std::string>;
-
-constexpr float kTwoSteps = 0.04f;
-constexpr float kNoStep = 0.01f;
 
 class Destruction : public SceneTest {
 protected:

@@ -16,7 +16,6 @@ using platform::Transform;
 using platform::Vector3;
 using platform::testing::Near;
 using platform::testing::SameRotation;
-using Calls = std::vector<std::string>;
 
 // A car with a wheel, both referring to each other, to themselves and to a garage
 // outside the car.
@@ -80,7 +79,7 @@ TEST_F(Instantiate, WakesTheCopyInsideTheCallAndStartsItBeforeItsNextStep) {
     w.world.Instantiate(car.GetSceneObject());
     EXPECT_EQ(CallLog(), (Calls{"Car.Awake", "Car.OnEnable", "Wheel.Awake", "Wheel.OnEnable"}));
     CallLog().clear();
-    w.Step(1, 0.04f);
+    w.Step(1, kTwoSteps);
     EXPECT_EQ(LogWith("Start"), (Calls{"Car.Start", "Wheel.Start"}));
     EXPECT_EQ(CallLog()[0], "Car.Start") << "before any step of the frame";
 }

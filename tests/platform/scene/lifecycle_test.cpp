@@ -9,17 +9,11 @@
 namespace trike_test {
 namespace {
 
-using platform::Routine;
-using Calls = std::vector<std::string>;
 
 class Lifecycle : public SceneTest {
 protected:
     TestWorld w;
 };
-
-// Frame times: 0.04 s runs two fixed steps of 0.02 s, 0.01 s none (until the next frame).
-constexpr float kTwoSteps = 0.04f;
-constexpr float kNoStep = 0.01f;
 
 struct FirstFrameCase {
     const char* name;
@@ -103,13 +97,6 @@ TEST_F(Lifecycle, SpawnInUpdateGetsAwakeInsideTheCallAndNoStepThatFrame) {
     CallLog().clear();
     w.Step(1, kNoStep);
     EXPECT_EQ(CallLog(), (Calls{"Spawner.Start", "Spawner.Update", "New.Awake", "New.OnEnable", "Spawner.LateUpdate"}));
-}
-
-platform::Routine Ticker(Probe& p) {
-    for (;;) {
-        co_await platform::NextFrame();
-        Record(p, "tick");
-    }
 }
 
 TEST_F(Lifecycle, DisabledBehaviourGetsNoStepsButItsRoutinesAndMessagesGoOn) {

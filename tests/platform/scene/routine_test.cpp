@@ -18,7 +18,6 @@ using platform::Routine;
 using platform::RoutineHandle;
 using platform::Time;
 using platform::WaitAwaiter;
-using Calls = std::vector<std::string>;
 
 // 1/16 s frames: game and real times are exact binary fractions.
 constexpr float kFrame = 0.0625f;
@@ -154,13 +153,6 @@ TEST_F(Routines, NestingGoesAnyNumberOfLevelsDeep) {
     p.on["Start"] = [&](Probe& self) { self.StartRoutine(GrandParent(self)); };
     EXPECT_EQ(StepUntil("A.grandparent resumes"), (Seen{2, false}));
     EXPECT_TRUE(Consecutive({"A.child ends", "A.parent resumes", "A.grandparent resumes"}));
-}
-
-Routine Ticker(Probe& p) {
-    for (;;) {
-        co_await platform::NextFrame();
-        Record(p, "tick");
-    }
 }
 
 TEST_F(Routines, StartRunsTheRoutineAtOnceUpToItsFirstWait) {

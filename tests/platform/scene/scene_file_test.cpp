@@ -20,7 +20,6 @@ using platform::SceneFileError;
 using platform::SceneObject;
 using platform::Vector3;
 using platform::testing::SameRotation;
-using Calls = std::vector<std::string>;
 
 std::string Data(const std::string& file) { return std::string(TRIKE_TEST_DATA_DIR) + "/" + file; }
 
@@ -201,7 +200,7 @@ TEST_F(SceneFiles, AsyncLoadIsDoneAtTheEndOfTheFrameAndStartsInTheNext) {
     auto op = w.world.LoadSceneAsync("pit", LoadSceneMode::Additive);
     EXPECT_FALSE(op->Done());
     EXPECT_FALSE(w.world.IsSceneLoaded("pit"));
-    w.Step(1, 0.04f);
+    w.Step(1, kTwoSteps);
     EXPECT_TRUE(op->Done());
     EXPECT_TRUE(op->error.empty());
     EXPECT_TRUE(w.world.IsSceneLoaded("pit"));
@@ -209,7 +208,7 @@ TEST_F(SceneFiles, AsyncLoadIsDoneAtTheEndOfTheFrameAndStartsInTheNext) {
     EXPECT_EQ(w.world.ActiveScene()->Name(), "Main") << "an additive load leaves the active scene";
 
     CallLog().clear();
-    w.Step(1, 0.04f);
+    w.Step(1, kTwoSteps);
     EXPECT_EQ(Calls(CallLog().begin(), CallLog().begin() + 2), (Calls{"Pit.Start", "Crew.Start"}));
 
     auto unload = w.world.UnloadSceneAsync("pit");

@@ -18,6 +18,13 @@
 
 namespace trike_test {
 
+using Calls = std::vector<std::string>;
+
+// Frame times whose fixed steps are whole: 0.04 s runs two 0.02 s steps and leaves
+// nothing over; 0.01 s after it runs none.
+constexpr float kTwoSteps = 0.04f;
+constexpr float kNoStep = 0.01f;
+
 /// Every call recorded by probes and routines, in order.
 inline std::vector<std::string>& CallLog() {
     static std::vector<std::string> log;
@@ -91,6 +98,14 @@ private:
         work(*this);
     }
 };
+
+/// A routine that records "tick" on its probe every frame.
+inline platform::Routine Ticker(Probe& p) {
+    for (;;) {
+        co_await platform::NextFrame();
+        Record(p, "tick");
+    }
+}
 
 // Registered here so that every test file using probes can also load and copy them.
 TRIKE_COMPONENT(Probe);

@@ -16,7 +16,6 @@ using platform::Transform;
 using platform::Vector3;
 using platform::testing::Near;
 using platform::testing::SameRotation;
-using Calls = std::vector<std::string>;
 
 class Transforms : public SceneTest {
 protected:

@@ -287,3 +287,21 @@ TEST_F(AnalyticsTest, WithoutAModelOrProviderTheFacadeLogsOnceAndReportsNothing)
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(GameTest, AScenePlacesTheFacadeWithItsModelAndProviderByReference) {
+    const auto scene = dataDir / "Boot.json";
+    std::ofstream(scene) << R"({"objects": [
+        {"name": "Counters", "components": [{"type": "Kernel::Analysis::AnalyticsModel"}]},
+        {"name": "Provider", "components": [{"type": "Kernel::Analysis::ServiceAnalyticsProvider"}]},
+        {"name": "Analytics", "components": [{"type": "Kernel::Analysis::Analytics",
+                                               "Model": "Counters", "ProviderBase": "Provider"}]}]})";
+    world->world.LoadSceneFile(scene.string(), platform::LoadSceneMode::Single);
+    EXPECT_THAT(events, ::testing::ElementsAre("initialize", "design GameLaunched"));
+    EXPECT_TRUE(std::filesystem::exists(DataFile("Counters.save"))) << "the model's object names its file";
+}
+
+}  // namespace
+}  // namespace game_test

@@ -143,11 +143,13 @@ TEST(JsonModel, RefusesMembersOfTheWrongKindNamingThem) {
     }
 }
 
+struct WithList {
+    std::vector<int> list;
+    template <class V> void Fields(V& v) { v("list", list, kSaved); }
+};
+
 TEST(JsonModel, AFlaggedFieldOfAnotherKindIsAnError) {
-    struct WithList {
-        std::vector<int> list;
-        template <class V> void Fields(V& v) { v("list", list, kSaved); }
-    } model;
+    WithList model;
     JsonModelWriter writer(kSaved);
     model.Fields(writer);
     EXPECT_EQ(writer.Error(), "field 'list' is of a kind a model file cannot hold");

@@ -85,6 +85,15 @@ TEST_F(RaceTest, PayoutMultipliesTheCoinsOfTheRace) {
     }
 }
 
+TEST_F(RaceTest, ABalanceNearTheLimitSaturatesInsteadOfOverflowing) {
+    BuildRace(0, 2'147'483'000);
+    for (int i = 0; i < 400; ++i) controller->AddCurrency(1);
+    controller->CompleteLevel(true);
+    controller->FinalizeLevel(5);
+    EXPECT_EQ(Globals::Instance().coins, 2'147'483'647);
+    EXPECT_EQ(SavedRecord().coins, 2'147'483'647);
+}
+
 TEST_F(RaceTest, CompletionIsAcceptedOnceAndACrashAfterTheFinishIsIgnored) {
     BuildRace(/*levelsPassed=*/4, 0);
     controller->CompleteLevel(true);

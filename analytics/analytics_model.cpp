@@ -1,5 +1,7 @@
 #include "analytics/analytics_model.h"
 
+#include <limits>
+
 #include "platform/scene/registry.h"
 #include "platform/storage/local_time.h"
 
@@ -23,9 +25,15 @@ void AnalyticsModel::Reset() {
 }
 
 double AnalyticsModel::SecondsSince(std::int64_t ticks) {
-    // In double: the stored ticks come from a file and may be any 64-bit value, so an
-    // integer difference could overflow. Doubles keep 0.00002 s at today's tick counts.
-    return (static_cast<double>(platform::LocalTime::LocalTicksNow()) - static_cast<double>(ticks)) / kTicksPerSecond;
+    const std::int64_t now = platform::LocalTime::LocalTicksNow();
+    // The stored ticks come from a file and may be any 64-bit value: subtract exactly when
+    // the difference fits, else in double (a nonsense stamp gives a nonsense duration, not
+    // an overflow).
+    const bool fits = ticks >= 0 ? now >= std::numeric_limits<std::int64_t>::min() + ticks
+                                 : now <= std::numeric_limits<std::int64_t>::max() + ticks;
+    const double difference = fits ? static_cast<double>(now - ticks)
+                                   : static_cast<double>(now) - static_cast<double>(ticks);
+    return difference / kTicksPerSecond;
 }
 
 double AnalyticsModel::OfflineTimeMinutes() const {

@@ -155,6 +155,36 @@ TEST_F(Routines, NestingGoesAnyNumberOfLevelsDeep) {
     EXPECT_TRUE(Consecutive({"A.child ends", "A.parent resumes", "A.grandparent resumes"}));
 }
 
+Routine AwaitsATicker(Probe& p) {
+    co_await Ticker(p);
+    Record(p, "never");
+}
+
+TEST_F(Routines, StoppingAParentStopsTheChildItAwaits) {
+    auto& p = w.Add<Probe>("A");
+    RoutineHandle h = p.StartRoutine(AwaitsATicker(p));
+    w.Step(3, kFrame);
+    EXPECT_EQ(LogWith("tick").size(), 2u);
+    p.StopRoutine(h);
+    w.Step(3, kFrame);
+    EXPECT_EQ(LogWith("tick").size(), 2u);
+    EXPECT_EQ(w.world.RunningRoutineCount(), 0);
+}
+
+Routine EveryEndOfFrame(Probe& p) {
+    for (;;) {
+        co_await platform::EndOfFrame();
+        Record(p, "end of frame");
+    }
+}
+
+TEST_F(Routines, WaitingForTheEndOfFrameAgainFromThatPassWaitsForTheNextFrame) {
+    auto& p = w.Add<Probe>("A");
+    p.StartRoutine(EveryEndOfFrame(p));
+    w.Step(3, kFrame);
+    EXPECT_EQ(LogWith("end of frame").size(), 3u);
+}
+
 TEST_F(Routines, StartRunsTheRoutineAtOnceUpToItsFirstWait) {
     auto& p = w.Add<Probe>("A");
     bool ran = false;

@@ -219,12 +219,15 @@ TEST_F(SceneFiles, AsyncLoadIsDoneAtTheEndOfTheFrameAndStartsInTheNext) {
     EXPECT_EQ(Probe::alive, 0);
 }
 
-TEST_F(SceneFiles, AsyncLoadOfABrokenOrMissingSceneEndsWithItsError) {
-    auto op = w.world.LoadSceneAsync("no_such_scene", LoadSceneMode::Additive);
+TEST_F(SceneFiles, FailedAsyncLoadEndsWithItsErrorAndLeavesTheLoadedScenes) {
+    w.Add<Probe>("Kept");
+    auto op = w.world.LoadSceneAsync("no_such_scene", LoadSceneMode::Single);
     w.Step();
     EXPECT_TRUE(op->Done());
     EXPECT_NE(op->error.find("no_such_scene.json"), std::string::npos) << op->error;
     EXPECT_TRUE(w.log.Contains(platform::LogLevel::Error, "no_such_scene.json"));
+    EXPECT_EQ(NamesOf(w.world.FindObjectsOfType<Probe>()), (Calls{"Kept"})) << "a single-mode load unloads nothing";
+    EXPECT_EQ(LogWith("OnDestroy"), Calls{});
 }
 
 TEST_F(SceneFiles, SingleModeLoadReplacesEveryLoadedSceneButKeepsSurvivors) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/core_controller.h"
 #include "platform/app/command_line.h"
+#include "platform/app/engine_hooks.h"
 #include "platform/app/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/input/scripted_input.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/storage/data_dir.h"
@@ -63,9 +66,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    CoreController::Init();
     platform::World world;
     world.SetAssetDirectory(TRIKE_ASSET_DIR);
     platform::FrameLoop loop(world);
+    // Headless runs have no pointer; the scripted source stands in (the autopilot drives it).
+    platform::ScriptedInput input;
+    platform::InstallInput(loop, input);
+    platform::InstallTweens(loop);
     std::string scenePath = cl.Value("--scene").value_or(world.ScenePath("Boot"));
     try {
         world.LoadSceneFile(scenePath, platform::LoadSceneMode::Single);
@@ -73,6 +81,8 @@ int main(int argc, char** argv) {
         return Fail(e.what());
     }
     if (!cl.Has("--headless")) platform::Log::Info("No window backend in this build: running headless");
+    // The application has focus from its first frame; components see that as a focus event.
+    loop.NotifyFocus(true);
 
     for (int64_t i = 0; i < frames; ++i) loop.Step(kHeadlessFrameTime);
     loop.NotifyQuit();

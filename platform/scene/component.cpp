@@ -1,5 +1,6 @@
 #include "platform/scene/component.h"
 
+#include "platform/scene/guarded.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
@@ -12,7 +13,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled) _object->GetWorld().OnObjectActivated(*_object);
     else if (_enabledCalled) {
         _enabledCalled = false;
-        OnDisable();
+        Guarded([this] { OnDisable(); });
     }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/scene/fields.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
 
 namespace platform {
 
@@ -29,7 +31,15 @@ void ReadFloats(const Json& j, float* out, size_t n, FieldReadContext& ctx, cons
     }
 }
 
-Json WriteQuaternion(const Quaternion& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+double JsonFloat(float f) {
+    if (!std::isfinite(f)) return f;
+    // fmt prints the shortest text that parses back to the same float.
+    return std::strtod(fmt::format("{}", f).c_str(), nullptr);
+}
+
+Json WriteQuaternion(const Quaternion& q) {
+    return Json::array({JsonFloat(q.x), JsonFloat(q.y), JsonFloat(q.z), JsonFloat(q.w)});
+}
 
 void ReadQuaternion(const Json& j, Quaternion& q, FieldReadContext& ctx) {
     if (j.is_array() && j.size() == 3) {
@@ -49,7 +59,9 @@ void ReadQuaternion(const Json& j, Quaternion& q, FieldReadContext& ctx) {
     q = std::fabs(norm2 - 1.0f) <= kUnitTolerance ? raw : raw.Normalized();
 }
 
-Json WriteColor(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json WriteColor(const Color& c) {
+    return Json::array({JsonFloat(c.r), JsonFloat(c.g), JsonFloat(c.b), JsonFloat(c.a)});
+}
 
 void ReadColor(const Json& j, Color& c, FieldReadContext& ctx) {
     if (j.is_string()) {
@@ -86,8 +98,8 @@ void ReadColor(const Json& j, Color& c, FieldReadContext& ctx) {
 Json WriteCurve(const Curve& curve) {
     Json keys = Json::array();
     for (const Keyframe& k : curve.Keys()) {
-        auto tangent = [](float t) { return std::isinf(t) ? Json(t > 0 ? "inf" : "-inf") : Json(t); };
-        keys.push_back(Json::array({k.time, k.value, tangent(k.inTangent), tangent(k.outTangent)}));
+        auto tangent = [](float t) { return std::isinf(t) ? Json(t > 0 ? "inf" : "-inf") : Json(JsonFloat(t)); };
+        keys.push_back(Json::array({JsonFloat(k.time), JsonFloat(k.value), tangent(k.inTangent), tangent(k.outTangent)}));
     }
     return keys;
 }

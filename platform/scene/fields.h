@@ -191,18 +191,24 @@ void ReadCurve(const Json& j, Curve& c, FieldReadContext& ctx);
 Json WriteQuaternion(const Quaternion& q);
 void ReadQuaternion(const Json& j, Quaternion& q, FieldReadContext& ctx);
 
+/// A float as the shortest decimal that reads back as the same float (0.001f is written
+/// 0.001, not 0.0010000000474974513).
+double JsonFloat(float f);
+
 template <class T>
 Json WriteField(const T& v, FieldWriteContext& ctx) {
-    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+    if constexpr (std::is_same_v<T, float>) {
+        return Json(JsonFloat(v));
+    } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
         return Json(v);
     } else if constexpr (std::is_enum_v<T>) {
         return Json(static_cast<int64_t>(v));
     } else if constexpr (std::is_same_v<T, Vector2>) {
-        return Json::array({v.x, v.y});
+        return Json::array({JsonFloat(v.x), JsonFloat(v.y)});
     } else if constexpr (std::is_same_v<T, Vector3>) {
-        return Json::array({v.x, v.y, v.z});
+        return Json::array({JsonFloat(v.x), JsonFloat(v.y), JsonFloat(v.z)});
     } else if constexpr (std::is_same_v<T, Vector4>) {
-        return Json::array({v.x, v.y, v.z, v.w});
+        return Json::array({JsonFloat(v.x), JsonFloat(v.y), JsonFloat(v.z), JsonFloat(v.w)});
     } else if constexpr (std::is_same_v<T, Quaternion>) {
         return WriteQuaternion(v);
     } else if constexpr (std::is_same_v<T, Color>) {

@@ -39,7 +39,7 @@ public:
         t.type = typeid(T);
         t.create = [] { return std::make_unique<T>(); };
         t.readFields = [](Component& c, const Json& j, FieldReadContext& ctx) {
-            FieldReader r(j, ctx, {"type"});
+            FieldReader r(j, ctx, {"type", "enabled"});
             if constexpr (HasFields<T>) static_cast<T&>(c).Fields(r);
             r.CheckUnknown();
         };

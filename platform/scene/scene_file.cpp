@@ -211,6 +211,13 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
                 object->_components.push_back(std::move(made));
                 _world.RegisterComponent(*target);
             }
+            if (auto enabled = c.find("enabled"); enabled != c.end()) {
+                if (!enabled->is_boolean()) {
+                    path.push_back("enabled");
+                    Fail(path, "expected true or false, got " + JsonTypeName(*enabled));
+                }
+                target->_enabled = enabled->get<bool>();
+            }
             _pending.push_back({target, &c, path});
             path.pop_back();
         }
@@ -366,6 +373,7 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx) {
         if (!type) continue;
         Json cj = Json::object();
         cj["type"] = type->name;
+        if (!c->Enabled()) cj["enabled"] = false;
         // Held in a local: a range-for over items() of a temporary would read it after its end.
         const Json fields = type->writeFields(*c, ctx);
         for (auto& [k, v] : fields.items()) cj[k] = v;

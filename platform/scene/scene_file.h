@@ -5,7 +5,8 @@
 //       { "name": "Track", "id": "track",        // id: optional, for "#track" references
 //         "tag": "Untagged", "layer": 0, "active": true, "static": false,
 //         "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
-//         "components": [ { "type": "Racetrack", "SegmentLength": 0.25 } ],
+//         "components": [ { "type": "Racetrack", "SegmentLength": 0.25 },
+//                         { "type": "Marker", "enabled": false } ],   // starts disabled
 //         "children": [ ... ] },
 //       { "template": "templates/coin.json",     // an instance of a template file
 //         "name": "Coin", "position": [0, 1, 20],

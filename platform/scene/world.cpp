@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/scene/guarded.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
 
@@ -92,12 +93,12 @@ void World::OnObjectActivated(SceneObject& o) {
         if (c._destroyPending) continue;
         if (!c._awoken) {
             c._awoken = true;
-            c.Awake();
+            Guarded([&] { c.Awake(); });
             if (!o._activeInHierarchy) return;
         }
         if (c._enabled && !c._enabledCalled) {
             c._enabledCalled = true;
-            c.OnEnable();
+            Guarded([&] { c.OnEnable(); });
             if (!c._started && c.IsBehaviour()) _startQueue.push_back(&c);
             if (!o._activeInHierarchy) return;
         }
@@ -109,7 +110,7 @@ void World::OnObjectDeactivated(SceneObject& o) {
         Component& c = *o._components[i];
         if (c._enabledCalled) {
             c._enabledCalled = false;
-            c.OnDisable();
+            Guarded([&] { c.OnDisable(); });
         }
     }
     KillRoutinesOf(o);
@@ -146,7 +147,7 @@ void World::DestroyNow(SceneObject& object) {
     }
     KillRoutinesOf(object);
     for (auto& c : object._components) {
-        if (c->_awoken) c->OnDestroy();
+        if (c->_awoken) Guarded([&] { c->OnDestroy(); });
         auto it = std::find(_behaviours.begin(), _behaviours.end(), c.get());
         if (it != _behaviours.end()) *it = nullptr;
         // Cleared, not erased: a tool destroys at once, also from inside the start pass.
@@ -169,10 +170,10 @@ void World::DestroyComponentNow(Component& c) {
     SceneObject& o = *c._object;
     if (c._enabledCalled) {
         c._enabledCalled = false;
-        c.OnDisable();
+        Guarded([&] { c.OnDisable(); });
     }
     StopRoutinesOf(c);
-    if (c._awoken) c.OnDestroy();
+    if (c._awoken) Guarded([&] { c.OnDestroy(); });
     auto it = std::find(_behaviours.begin(), _behaviours.end(), &c);
     if (it != _behaviours.end()) *it = nullptr;
     std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
@@ -380,7 +381,7 @@ void World::SendMessage(SceneObject& object, const std::string& message) {
     auto& registry = ComponentRegistry::Instance();
     for (size_t i = 0; i < object._components.size(); ++i) {
         Component& c = *object._components[i];
-        if (const auto* handler = registry.FindMessage(c, message)) (*handler)(c);
+        if (const auto* handler = registry.FindMessage(c, message)) Guarded([&] { (*handler)(c); });
     }
 }
 
@@ -486,7 +487,7 @@ void World::RunStartPass() {
         Component* c = _startQueue[i];
         if (!c || c->_started || !c->IsActiveAndEnabled() || c->_destroyPending) continue;
         c->_started = true;
-        c->Start();
+        Guarded([&] { c->Start(); });
     }
     _startQueue.clear();
 }
@@ -504,19 +505,19 @@ void ForEachRunning(std::vector<Component*>& list, Fn fn) {
 
 void World::RunFixedUpdate() {
     ForEachRunning(_behaviours, [](Component& c) {
-        if (c._started) c.FixedUpdate();
+        if (c._started) Guarded([&] { c.FixedUpdate(); });
     });
 }
 
 void World::RunUpdate() {
     ForEachRunning(_behaviours, [](Component& c) {
-        if (c._started) c.Update();
+        if (c._started) Guarded([&] { c.Update(); });
     });
 }
 
 void World::RunLateUpdate() {
     ForEachRunning(_behaviours, [](Component& c) {
-        if (c._started) c.LateUpdate();
+        if (c._started) Guarded([&] { c.LateUpdate(); });
     });
 }
 
@@ -557,21 +558,30 @@ void World::RunDestroyAndLoads() {
 
 void World::BroadcastApplicationPause(bool paused) {
     ForEachLiveObject([&](SceneObject& o) {
-        for (size_t i = 0; i < o._components.size(); ++i) o._components[i]->OnApplicationPause(paused);
+        for (size_t i = 0; i < o._components.size(); ++i) {
+            Component& c = *o._components[i];
+            Guarded([&] { c.OnApplicationPause(paused); });
+        }
         return false;
     });
 }
 
 void World::BroadcastApplicationFocus(bool focused) {
     ForEachLiveObject([&](SceneObject& o) {
-        for (size_t i = 0; i < o._components.size(); ++i) o._components[i]->OnApplicationFocus(focused);
+        for (size_t i = 0; i < o._components.size(); ++i) {
+            Component& c = *o._components[i];
+            Guarded([&] { c.OnApplicationFocus(focused); });
+        }
         return false;
     });
 }
 
 void World::BroadcastApplicationQuit() {
     ForEachLiveObject([&](SceneObject& o) {
-        for (size_t i = 0; i < o._components.size(); ++i) o._components[i]->OnApplicationQuit();
+        for (size_t i = 0; i < o._components.size(); ++i) {
+            Component& c = *o._components[i];
+            Guarded([&] { c.OnApplicationQuit(); });
+        }
         return false;
     });
 }

@@ -556,34 +556,26 @@ void World::RunDestroyAndLoads() {
     }
 }
 
-void World::BroadcastApplicationPause(bool paused) {
+void World::Broadcast(const std::function<void(Component&)>& call) {
     ForEachLiveObject([&](SceneObject& o) {
         for (size_t i = 0; i < o._components.size(); ++i) {
             Component& c = *o._components[i];
-            Guarded([&] { c.OnApplicationPause(paused); });
+            Guarded([&] { call(c); });
         }
         return false;
     });
+}
+
+void World::BroadcastApplicationPause(bool paused) {
+    Broadcast([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void World::BroadcastApplicationFocus(bool focused) {
-    ForEachLiveObject([&](SceneObject& o) {
-        for (size_t i = 0; i < o._components.size(); ++i) {
-            Component& c = *o._components[i];
-            Guarded([&] { c.OnApplicationFocus(focused); });
-        }
-        return false;
-    });
+    Broadcast([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void World::BroadcastApplicationQuit() {
-    ForEachLiveObject([&](SceneObject& o) {
-        for (size_t i = 0; i < o._components.size(); ++i) {
-            Component& c = *o._components[i];
-            Guarded([&] { c.OnApplicationQuit(); });
-        }
-        return false;
-    });
+    Broadcast([](Component& c) { c.OnApplicationQuit(); });
 }
 
 }  // namespace platform

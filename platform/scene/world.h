@@ -151,6 +151,8 @@ private:
         std::shared_ptr<AsyncOperation> op;
     };
 
+    // Runs call on every component of every live object, each guarded.
+    void Broadcast(const std::function<void(Component&)>& call);
     // Visits live objects (active in hierarchy) depth-first; stops when fn returns true.
     void ForEachLiveObject(const std::function<bool(SceneObject&)>& fn) const;
     SceneObject& NewObject(const std::string& name);

@@ -27,26 +27,6 @@ namespace {
 
 using QuorvikProtoUI::Core::ProtoUIManager;
 
-// The world y of a transform driven to an absolute value, x and z left as they are.
-class WorldYTween : public platform::Tween {
-public:
-    WorldYTween(platform::Transform& target, float endY) : _target(target), _endY(endY) {}
-
-protected:
-    bool TargetAlive() const override { return static_cast<bool>(_target); }
-    void Begin() override { _startY = _target->Position().y; }
-    void Apply(float p) override {
-        platform::Vector3 position = _target->Position();
-        position.y = _startY + (_endY - _startY) * p;
-        _target->SetPosition(position);
-    }
-
-private:
-    platform::Ref<platform::Transform> _target;
-    float _endY = 0;
-    float _startY = 0;
-};
-
 // Holds the time scale at 0 while at least one turn tutorial runs, and gives back the
 // scale from before the first one when the last one ends. Two tutorial zones hit in one
 // step start two tutorials: the second must not remember the 0 of the first. Lives in
@@ -207,9 +187,7 @@ platform::Routine MainController::MovementTutorial() {
     co_await platform::WaitUntil(PointerHeld);
     co_await platform::WaitSeconds(kTutorialSlideDelay);
     if (!tutorialScreen) co_return;
-    auto slide = std::make_shared<WorldYTween>(tutorialScreen->GetTransform(), kTutorialHiddenY);
-    slide->duration = kTutorialSlideSeconds;
-    platform::Tweens::Add(std::move(slide));
+    platform::Tweens::MoveY(tutorialScreen->GetTransform(), kTutorialHiddenY, kTutorialSlideSeconds);
 }
 
 void MainController::HandleTutorialEvent(int num) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/tween/move_y_tween.h"
 #include "platform/tween/scale_tween.h"
 
 namespace platform {
@@ -23,6 +24,12 @@ void RemoveEnded() {
 
 TweenHandle Tweens::ScaleTo(Transform& target, Vector3 endValue, float duration) {
     auto tween = std::make_shared<ScaleTween>(target, endValue);
+    tween->duration = duration;
+    return Add(std::move(tween));
+}
+
+TweenHandle Tweens::MoveY(Transform& target, float endY, float duration) {
+    auto tween = std::make_shared<MoveYTween>(target, endY);
     tween->duration = duration;
     return Add(std::move(tween));
 }

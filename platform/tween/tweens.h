@@ -23,6 +23,8 @@ class Tweens {
 public:
     /// Tweens target's local scale to endValue over duration seconds.
     static TweenHandle ScaleTo(Transform& target, Vector3 endValue, float duration);
+    /// Moves a transform's world y to endY metres over duration seconds.
+    static TweenHandle MoveY(Transform& target, float endY, float duration);
     /// Starts a tween of any kind.
     static TweenHandle Add(std::shared_ptr<Tween> tween);
 

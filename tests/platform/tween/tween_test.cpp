@@ -165,3 +165,25 @@ TEST(Ease, EndsAndMidpoints) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(MoveYTween, DrivesOnlyTheWorldHeightAndKeepsOtherMotion) {
+    Tweens::KillAll();
+    trike_test::TestWorld w;
+    Transform& parent = w.Object("Parent").GetTransform();
+    parent.SetPosition({0, 10, 0});
+    Transform& t = w.Object("Screen", &parent).GetTransform();
+    Tweens::MoveY(t, 4.0f, 1.0f).SetEase(Ease::Linear);
+    Tweens::Update(0.5f, 0.5f);
+    t.SetPosition({7, t.Position().y, -2});  // something else moves it sideways meanwhile
+    Tweens::Update(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(t.Position().y, 4.0f);
+    EXPECT_FLOAT_EQ(t.Position().x, 7.0f);
+    EXPECT_FLOAT_EQ(t.Position().z, -2.0f);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,6 +1,7 @@
 #include "game/core_controller.h"
 
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "platform/services/services.h"
@@ -21,6 +22,7 @@ void CoreController::Awake() {
     }
     instance = this;
     world.DontDestroyOnLoad(GetSceneObject());
+    platform::Time::SetTargetFrameRate(TargetFrameRate);
     platform::Services::Haptics().Initialize();
     if (DebugBuild)
         platform::Log::Warning(

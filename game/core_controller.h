@@ -1,6 +1,5 @@
 // game: CoreController, the boot scene's process-wide component: it registers once,
-// starts the haptics service and plays haptic pulses. TargetFrameRate waits for a frame
-// rate setting in the window's frame loop (the headless loop steps at a fixed rate). Its tracking
+// sets the target frame rate, starts the haptics service and plays haptic pulses. Its tracking
 // and remote-configuration hooks are empty (no caller in the game).
 #pragma once
 

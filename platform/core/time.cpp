@@ -11,6 +11,7 @@ struct Clock {
     float timeScale = 1.0f;
     int64_t frameCount = 0;
     bool inFixedStep = false;
+    int targetFrameRate = 0;
 };
 
 Clock& State() {
@@ -34,6 +35,9 @@ float Time::RealTime() { return static_cast<float>(State().realTime); }
 float Time::TimeScale() { return State().timeScale; }
 
 void Time::SetTimeScale(float scale) { State().timeScale = scale > 0.0f ? scale : 0.0f; }  // NaN → 0 too
+
+int Time::TargetFrameRate() { return State().targetFrameRate; }
+void Time::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
 
 int64_t Time::FrameCount() { return State().frameCount; }
 bool Time::InFixedStep() { return State().inFixedStep; }

@@ -26,6 +26,10 @@ public:
     static float TimeScale();
     /// Scales game time; 0 freezes game time, physics and game-time waits. Negative values become 0.
     static void SetTimeScale(float scale);
+    /// Frames per second the window's frame loop paces itself to; 0 or less means as fast
+    /// as the display allows. The headless runner steps at its own fixed rate and ignores it.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
     /// Frames completed since start.
     static int64_t FrameCount();
     /// True while the frame loop runs fixed (physics) steps.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/time.h"
 #include "platform/services/services.h"
 #include "tests/game/game_test_env.h"
 
@@ -23,6 +24,7 @@ TEST_F(CoreControllerTest, TheFirstRegistersSurvivesLoadsAndStartsHaptics) {
     auto& haptics = dynamic_cast<platform::HapticsStandIn&>(platform::Services::Haptics());
     EXPECT_TRUE(haptics.Initialized());
     EXPECT_THAT(world->log.Messages(platform::LogLevel::Warning), ElementsAre(kDebugWarning));
+    EXPECT_EQ(platform::Time::TargetFrameRate(), 60);
 }
 
 TEST_F(CoreControllerTest, ASecondOneDestroysItsOwnObject) {

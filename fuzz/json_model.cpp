@@ -1,0 +1,144 @@
+// Fuzzes the JSON model reader through the game's own path: any bytes as the analytics
+// model's file, read by SaveMeEx::LoadMe. It must never crash, and must leave the model
+// exactly as the file says (members it omits at their reset values) when every member the
+// model persists is of the right kind and in range, and wholly at its reset values when
+// the file is refused. The fuzzer decides which of the two is due on its own, from the
+// member kinds listed below, and aborts when the reader decided otherwise.
+//
+//   fuzz_json_model -max_len=1024 WORK_DIR fuzz/corpus/json_model
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "analytics/analytics_model.h"
+#include "game/save_me_ex.h"
+#include "platform/core/log.h"
+#include "platform/scene/world.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/json_model.h"
+
+namespace {
+
+using Kernel::Analysis::AnalyticsModel;
+using platform::JsonModelObject;
+
+std::filesystem::path g_dataDir;
+platform::World* g_world = nullptr;
+AnalyticsModel* g_model = nullptr;
+
+[[noreturn]] void Bug(const std::string& what) {
+    std::fprintf(stderr, "json_model fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+enum class Kind { Bool, Int32, Int64, Double };
+
+struct Member {
+    const char* name;
+    Kind kind;
+};
+
+// The members AnalyticsModel persists, with the kind of each.
+const std::vector<Member>& Members() {
+    static const std::vector<Member> members = {
+        {"GameLauched", Kind::Bool},          {"GameLauchedTime", Kind::Int64},
+        {"NumSessions", Kind::Int32},         {"LastOnlineTime", Kind::Int64},
+        {"SessionStartTime", Kind::Int64},    {"CurrentLevelStarted", Kind::Bool},
+        {"CurrentLevelStartTime", Kind::Int64}, {"CurrentLevelTotalPlaytime", Kind::Double},
+        {"FirstTakenRewardedEver", Kind::Bool},
+    };
+    return members;
+}
+
+bool FitsSigned(const JsonModelObject& j, std::int64_t lo, std::int64_t hi) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi);
+    const std::int64_t v = j.get<std::int64_t>();
+    return v >= lo && v <= hi;
+}
+
+bool Acceptable(const JsonModelObject& j, Kind kind) {
+    switch (kind) {
+        case Kind::Bool: return j.is_boolean();
+        case Kind::Int32:
+            return FitsSigned(j, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+        case Kind::Int64:
+            return FitsSigned(j, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+        case Kind::Double: return j.is_number();
+    }
+    return false;
+}
+
+// The model's persisted members as JSON, the way SaveMe writes them.
+JsonModelObject Persisted(AnalyticsModel& model) {
+    platform::JsonModelWriter writer(Kernel::SaveMeAttribute);
+    model.VisitModel(writer);
+    if (!writer.Error().empty()) Bug("the model cannot be written: " + writer.Error());
+    return writer.Result();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "trike-fuzz-model-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) Bug("cannot create a temporary data directory");
+    g_dataDir = buffer.data();
+    platform::DataDir::SetOverride(g_dataDir);
+    platform::Log::SetConsoleEnabled(std::getenv("TRIKE_FUZZ_LOG") != nullptr);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_dataDir, ec);
+    });
+    // One model for the whole run: LoadMe resets it first, so no input sees another's values.
+    g_world = new platform::World();
+    g_model = &g_world->CreateObject("AnalyticsModel").AddComponent<AnalyticsModel>();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path file = g_dataDir / "AnalyticsModel.save";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out) Bug("cannot write the model file");
+    }
+
+    // Leave values behind that no reset and no file of this size gives.
+    g_model->NumSessions = 987654;
+    g_model->SessionStartTime = 123456789;
+    Kernel::SaveMeEx::LoadMe(*g_model);
+
+    AnalyticsModel reset;
+    reset.Reset();
+    JsonModelObject expected = Persisted(reset);
+    const JsonModelObject parsed = JsonModelObject::parse(data, data + size, nullptr, false);
+    if (size <= platform::kJsonModelMaxBytes && !parsed.is_discarded() && parsed.is_object()) {
+        bool good = true;
+        JsonModelObject fromFile = expected;
+        for (const Member& m : Members()) {
+            const auto it = parsed.find(m.name);
+            if (it == parsed.end()) continue;
+            if (!Acceptable(*it, m.kind)) {
+                good = false;
+                break;
+            }
+            fromFile[m.name] = *it;
+        }
+        if (good) expected = fromFile;
+    }
+
+    // Numbers compare by value, so 3 in the file matches 3.0 in a double member.
+    const JsonModelObject actual = Persisted(*g_model);
+    if (actual != expected) Bug("the model reads as " + actual.dump() + ", expected " + expected.dump());
+    return 0;
+}

@@ -85,6 +85,16 @@ TEST_F(RaceTest, PayoutMultipliesTheCoinsOfTheRace) {
     }
 }
 
+TEST_F(RaceTest, ACollectedCoinRaisesTheBalanceButLeavesTheCounterToUpdateCurrency) {
+    BuildRace(0, 7);
+    controller->AddCurrency(1);
+    controller->AddCurrency(1);
+    EXPECT_EQ(Globals::Instance().coins, 9);
+    EXPECT_THAT(g_journal, IsEmpty()) << "the display is not refreshed by AddCurrency";
+    controller->UpdateCurrency();
+    EXPECT_THAT(g_journal, ElementsAre("coins.SetValue(9)"));
+}
+
 TEST_F(RaceTest, ABalanceNearTheLimitSaturatesInsteadOfOverflowing) {
     BuildRace(0, 2'147'483'000);
     for (int i = 0; i < 400; ++i) controller->AddCurrency(1);

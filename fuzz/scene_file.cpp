@@ -1,8 +1,9 @@
 // Fuzzes the scene file reader with every component of the game registered: any byte
-// sequence must either be refused (not JSON, or a SceneFileError naming the problem) or
-// load into a world that then runs a few frames; and a scene that loaded must write
-// back to text that loads again. Any other exception, a crash, a sanitizer report, a
-// hang or runaway memory is a bug.
+// sequence, as a scene file, must either be refused with a SceneFileError naming the
+// problem or load into a world that then runs a few frames; and a scene that loaded must
+// be written back (WriteSceneFile, as the tools save) to a file that loads again. Any
+// other exception, a crash, a sanitizer report, a hang or runaway memory is a bug. The
+// bytes go through a file, so the reader's own parsing and size limit are covered too.
 //
 // "@file" references name files under the world's asset directory: here the small
 // template directory committed next to the seed corpus (fuzz/corpus/scene_file), so the
@@ -10,7 +11,7 @@
 // analytics stand-in's event lines) is a fresh temporary directory, emptied before each
 // input so that no input sees what an earlier one wrote.
 //
-//   fuzz_scene_file -max_len=4096 WORK_DIR fuzz/corpus/scene_file
+//   fuzz_scene_file -max_len=8192 WORK_DIR fuzz/corpus/scene_file
 //
 // Set TRIKE_FUZZ_LOG=1 to see the game's log while reproducing a finding.
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -40,7 +42,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 2;
 
-std::filesystem::path g_dataDir;
+std::filesystem::path g_workDir;  // the scene files of one input
+std::filesystem::path g_dataDir;  // under g_workDir
 
 std::string AssetDir() {
     // This file's directory is known at compile time; the templates sit beside the seeds.
@@ -58,36 +61,34 @@ void EmptyDataDir() {
     std::abort();
 }
 
-platform::Scene& Load(platform::World& world, const platform::Json& doc, const std::string& name) {
-    platform::SceneFileLoader loader(world);
-    return loader.Commit(loader.Prepare(doc, name));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string pattern = (std::filesystem::temp_directory_path() / "trike-fuzz-scene-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) Bug("cannot create a temporary data directory");
-    g_dataDir = buffer.data();
+    if (::mkdtemp(buffer.data()) == nullptr) Bug("cannot create a temporary directory");
+    g_workDir = buffer.data();
+    g_dataDir = g_workDir / "data";
+    std::filesystem::create_directory(g_dataDir);
     platform::DataDir::SetOverride(g_dataDir);
     // A pinned wall clock: the analytics counters store readings of it.
     platform::LocalTime::SetNowOverride(platform::LocalTime::TimePoint(std::chrono::seconds(1'709'294'400)));
     platform::Log::SetConsoleEnabled(std::getenv("TRIKE_FUZZ_LOG") != nullptr);
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(g_dataDir, ec);
+        std::filesystem::remove_all(g_workDir, ec);
     });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    platform::Json doc;
-    try {
-        doc = platform::Json::parse(data, data + size);
-    } catch (const platform::Json::parse_error&) {
-        return 0;  // not JSON: refused before the scene reader sees it
+    const std::string input = (g_workDir / "fuzz.json").string();
+    const std::string written = (g_workDir / "fuzz-written.json").string();
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out) Bug("cannot write the scene file");
     }
 
     EmptyDataDir();
@@ -103,23 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::Scene* scene = nullptr;
     try {
-        scene = &Load(world, doc, "fuzz.json");
+        scene = &world.LoadSceneFile(input);
     } catch (const platform::SceneFileError&) {
         return 0;  // refused with a reason
     }
 
-    // Written right after loading, as a tool would save it, and read back from the text.
-    const std::string written = platform::SceneToJson(*scene).dump(2);
-    platform::Json again;
+    // Saved right after loading, as a tool would save it, and read back.
     try {
-        again = platform::Json::parse(written);
-    } catch (const platform::Json::parse_error& e) {
-        Bug(std::string("a loaded scene wrote text that is not JSON: ") + e.what());
+        platform::WriteSceneFile(*scene, written);
+    } catch (const platform::SceneFileError& e) {
+        Bug(std::string("cannot write the scene back: ") + e.what());
     }
     try {
-        Load(world, again, "fuzz-written.json");
+        world.LoadSceneFile(written);
     } catch (const platform::SceneFileError& e) {
-        Bug(std::string("a loaded scene wrote a file that does not load: ") + e.what() + "\n" + written);
+        Bug(std::string("a loaded scene was written to a file that does not load: ") + e.what());
     }
 
     for (int i = 0; i < kFrames; ++i) loop.Step(kFrame);

@@ -1,5 +1,6 @@
 #include "platform/scene/fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -19,7 +20,10 @@ std::string JsonTypeName(const Json& j) {
 
 float ReadFloat(const Json& j, FieldReadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number, got " + JsonTypeName(j));
-    return j.get<float>();
+    const float f = j.get<float>();
+    // Past the float range the value would be infinite, which a scene file cannot write back.
+    if (!std::isfinite(f)) ctx.Fail(fmt::format("number {} is out of the float range", j.dump()));
+    return f;
 }
 
 void ReadFloats(const Json& j, float* out, size_t n, FieldReadContext& ctx, const char* what) {
@@ -52,6 +56,14 @@ void ReadQuaternion(const Json& j, Quaternion& q, FieldReadContext& ctx) {
     ReadFloats(j, f, 4, ctx, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
     Quaternion raw(f[0], f[1], f[2], f[3]);
     float norm2 = Quaternion::Dot(raw, raw);
+    if (std::isinf(norm2)) {
+        // Components near the float limit: the squared length overflows and normalising
+        // would give zero. Scaling by the largest component first keeps the rotation.
+        float largest = 0;
+        for (float c : f) largest = std::max(largest, std::fabs(c));
+        raw = Quaternion(f[0] / largest, f[1] / largest, f[2] / largest, f[3] / largest);
+        norm2 = Quaternion::Dot(raw, raw);
+    }
     if (norm2 < 1e-12f) ctx.Fail("a rotation quaternion cannot be zero");
     // A quaternion we wrote is unit to float precision already: keep its exact bits, or
     // every read and write of a scene would move its rotations by an ulp or two.

@@ -64,6 +64,8 @@ struct FieldReadContext {
 
 /// Turns references into text while writing.
 struct FieldWriteContext {
+    /// The text a reference to target is written as; empty when the file cannot name it
+    /// (the reference is then written as none).
     std::function<std::string(const SceneObject& target)> refText;
 };
 
@@ -218,7 +220,8 @@ Json WriteField(const T& v, FieldWriteContext& ctx) {
     } else if constexpr (IsRef<T>::value) {
         SceneObject* target = RefTargetObject(v.Get());
         if (!target || !ctx.refText) return Json(nullptr);
-        return Json(ctx.refText(*target));
+        std::string text = ctx.refText(*target);
+        return text.empty() ? Json(nullptr) : Json(std::move(text));
     } else if constexpr (IsVector<T>::value) {
         Json a = Json::array();
         for (const auto& e : v) a.push_back(WriteField(e, ctx));
@@ -250,6 +253,8 @@ void ReadField(const Json& j, T& v, FieldReadContext& ctx) {
                 ctx.Fail("integer out of range");
             v = static_cast<T>(s);
         }
+    } else if constexpr (std::is_same_v<T, float>) {
+        v = ReadFloat(j, ctx);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) ctx.Fail("expected a number, got " + JsonTypeName(j));
         v = j.get<T>();

@@ -1,9 +1,10 @@
 #include "platform/scene/scene_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
-#include <sstream>
 
+#include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 
@@ -30,17 +31,80 @@ std::string DirOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// A relative path without ".." parts: it names something under the directory it is joined to.
+bool StaysBelow(const std::string& relative) {
+    if (relative.empty() || relative[0] == '/') return false;
+    size_t start = 0;
+    while (true) {
+        const size_t slash = relative.find('/', start);
+        if (relative.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0)
+            return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
 Json ReadJsonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneFileError(path + ": cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    if (s.size() > kMaxSceneFileBytes) throw SceneFileError(path + ": file is too large");
+    // Read in pieces, never more than one past the limit (the file may be endless, like a device).
+    std::string s;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        s.append(piece, static_cast<size_t>(in.gcount()));
+        if (s.size() > kMaxSceneFileBytes) throw SceneFileError(path + ": file is too large");
+    }
     try {
         return Json::parse(s);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only parse_error: a number too large for a double is an out_of_range.
         throw SceneFileError(path + ": invalid JSON: " + e.what());
+    }
+}
+
+// Levels of the tree under and including root.
+size_t TreeHeight(const SceneObject& root) {
+    size_t below = 0;
+    for (const Transform* child : root.GetTransform().Children())
+        below = std::max(below, TreeHeight(child->GetSceneObject()));
+    return below + 1;
+}
+
+// The object a path from the roots names, or nullptr: parts between slashes are object
+// names, and "Name[k]" picks the k-th sibling of that name (a part whose brackets hold no
+// index is a plain name).
+SceneObject* WalkPath(const std::vector<SceneObject*>& roots, const std::string& ref) {
+    SceneObject* current = nullptr;
+    size_t start = 0;
+    while (true) {
+        size_t slash = ref.find('/', start);
+        std::string part = ref.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        int wanted = 0;
+        if (!part.empty() && part.back() == ']') {
+            size_t open = part.rfind('[');
+            if (open != std::string::npos) {
+                const char* first = part.data() + open + 1;
+                const char* last = part.data() + part.size() - 1;
+                int index = 0;
+                const auto [end, ec] = std::from_chars(first, last, index);
+                if (ec == std::errc() && end == last && first != last) {
+                    wanted = index;
+                    part.resize(open);
+                }
+            }
+        }
+        std::vector<SceneObject*> candidates;
+        if (!current) candidates = roots;
+        else
+            for (Transform* c : current->GetTransform().Children()) candidates.push_back(&c->GetSceneObject());
+        SceneObject* next = nullptr;
+        int seen = 0;
+        for (SceneObject* c : candidates)
+            if (c->Name() == part && seen++ == wanted) { next = c; break; }
+        if (!next) return nullptr;
+        current = next;
+        if (slash == std::string::npos) return current;
+        start = slash + 1;
     }
 }
 
@@ -104,6 +168,10 @@ PreparedScene SceneFileLoader::Prepare(const Json& doc, const std::string& path)
 
 SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::vector<std::string>& path) {
     if (!entry.is_object()) Fail(path, "expected an object, got " + JsonTypeName(entry));
+    // The path holds "objects", i, then "children", j for each level below the roots.
+    const size_t depth = path.size() / 2;
+    if (depth > kMaxSceneDepth)
+        Fail(path, "objects nest more than " + std::to_string(kMaxSceneDepth) + " levels deep");
     for (auto it = entry.begin(); it != entry.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
             path.push_back(it.key());
@@ -136,6 +204,11 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
         if (!templateRoot) {
             path.push_back("template");
             Fail(path, error);
+        }
+        if (depth - 1 + TreeHeight(*templateRoot) > kMaxSceneDepth) {
+            path.push_back("template");
+            Fail(path, "with the template's own levels, objects nest more than " + std::to_string(kMaxSceneDepth) +
+                           " levels deep");
         }
         object = &_world.Clone(*templateRoot, parent);
     } else {
@@ -247,8 +320,13 @@ SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error
         return it == _ids.end() ? nullptr : it->second;
     }
     if (ref[0] == '@') {
+        const std::string name = ref.substr(1);
+        if (!StaysBelow(name)) {
+            error = "template path '" + name + "' leaves the asset directory";
+            return nullptr;
+        }
         std::string base = _world.AssetDirectory().empty() ? DirOf(_path) : _world.AssetDirectory();
-        std::string file = base + "/" + ref.substr(1);
+        std::string file = base + "/" + name;
         try {
             return &_world.LoadTemplate(file);
         } catch (const SceneFileError& e) {
@@ -256,36 +334,9 @@ SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error
             return nullptr;
         }
     }
-    // A path from the file's roots; "Name[k]" picks the k-th sibling of that name.
-    SceneObject* current = nullptr;
-    size_t start = 0;
-    while (true) {
-        size_t slash = ref.find('/', start);
-        std::string part = ref.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        int wanted = 0;
-        if (!part.empty() && part.back() == ']') {
-            size_t open = part.rfind('[');
-            if (open != std::string::npos) {
-                wanted = std::atoi(part.substr(open + 1).c_str());
-                part = part.substr(0, open);
-            }
-        }
-        std::vector<SceneObject*> candidates;
-        if (!current) candidates = _roots;
-        else
-            for (Transform* c : current->GetTransform().Children()) candidates.push_back(&c->GetSceneObject());
-        SceneObject* next = nullptr;
-        int seen = 0;
-        for (SceneObject* c : candidates)
-            if (c->Name() == part && seen++ == wanted) { next = c; break; }
-        if (!next) {
-            error = "no object at path '" + ref + "'";
-            return nullptr;
-        }
-        current = next;
-        if (slash == std::string::npos) return current;
-        start = slash + 1;
-    }
+    SceneObject* found = WalkPath(_roots, ref);
+    if (!found) error = "no object at path '" + ref + "'";
+    return found;
 }
 
 Scene& SceneFileLoader::Commit(PreparedScene prepared) {
@@ -354,9 +405,13 @@ std::string ObjectPath(const SceneObject& target) {
 
 namespace {
 
-Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx) {
+// Objects the writer gives an id, because no path from the roots reads back as them.
+using WrittenIds = std::unordered_map<const SceneObject*, std::string>;
+
+Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx, const WrittenIds& ids) {
     Json j = Json::object();
     j["name"] = o.Name();
+    if (auto it = ids.find(&o); it != ids.end()) j["id"] = it->second;
     if (o.Tag() != "Untagged") j["tag"] = o.Tag();
     if (o.Layer() != 0) j["layer"] = o.Layer();
     if (!o.ActiveSelf()) j["active"] = false;
@@ -381,7 +436,7 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx) {
     }
     if (!comps.empty()) j["components"] = std::move(comps);
     Json children = Json::array();
-    for (Transform* child : t.Children()) children.push_back(ObjectToJson(child->GetSceneObject(), ctx));
+    for (Transform* child : t.Children()) children.push_back(ObjectToJson(child->GetSceneObject(), ctx, ids));
     if (!children.empty()) j["children"] = std::move(children);
     return j;
 }
@@ -390,23 +445,41 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx) {
 
 Json SceneToJson(const Scene& scene) {
     FieldWriteContext ctx;
-    std::unordered_map<const SceneObject*, std::string> templatePaths;
+    WrittenIds ids;
     World& world = World::Current();
     ctx.refText = [&](const SceneObject& target) -> std::string {
         Scene* s = target.GetScene();
         if (s && s->GetKind() == Scene::Kind::Templates) {
             std::string file = world.TemplatePathOf(target);
+            if (file.empty()) return {};
             const std::string& base = world.AssetDirectory();
             if (!base.empty() && file.rfind(base + "/", 0) == 0) file = file.substr(base.size() + 1);
             return "@" + file;
         }
-        return ObjectPath(target);
+        if (s != &scene) {
+            Log::Warning("Scene '" + scene.Name() + "': a reference to '" + target.Name() +
+                         "', which is not in the scene, is written as none");
+            return {};
+        }
+        // A name with a slash or brackets, or starting with '#' or '@', makes a path that reads
+        // back as another object or none: such a target is referred to by an id instead.
+        std::string path = ObjectPath(target);
+        if (!path.empty() && path[0] != '#' && path[0] != '@' && WalkPath(scene.RootObjects(), path) == &target)
+            return path;
+        auto [it, added] = ids.emplace(&target, std::string());
+        if (added) it->second = "ref-" + std::to_string(ids.size());
+        return "#" + it->second;
+    };
+    auto objects = [&] {
+        Json list = Json::array();
+        for (SceneObject* r : scene.RootObjects()) list.push_back(ObjectToJson(*r, ctx, ids));
+        return list;
     };
     Json doc = Json::object();
     doc["scene"] = scene.Name();
-    Json objects = Json::array();
-    for (SceneObject* r : scene.RootObjects()) objects.push_back(ObjectToJson(*r, ctx));
-    doc["objects"] = std::move(objects);
+    doc["objects"] = objects();
+    // An id found on the way may belong to an object written before it: once more, with every id.
+    if (!ids.empty()) doc["objects"] = objects();
     return doc;
 }
 

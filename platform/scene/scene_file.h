@@ -16,9 +16,11 @@
 // object paths from the file's roots ("Track/Curve 3", "Row/Zone[2]" for the third
 // child named Zone), "#id", or "@file" for the root of a template file under the asset
 // directory. A broken file is refused whole, with its path and the JSON path of the
-// bad value; nothing of it is left in the world.
+// bad value; nothing of it is left in the world. Objects nest at most kMaxSceneDepth
+// levels deep, counting the levels a template instance brings with it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -32,6 +34,10 @@ namespace platform {
 class World;
 class SceneObject;
 class Component;
+
+/// Deepest nesting of objects a scene or template file may build (roots are level 1);
+/// far beyond any real scene, and shallow enough for the recursive passes over a tree.
+inline constexpr size_t kMaxSceneDepth = 128;
 
 class SceneFileError : public std::runtime_error {
 public:

@@ -3,6 +3,7 @@
 // scene service (asynchronous and single-mode loads, survivors, finding by type).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/scene/scene_file.h"
@@ -178,7 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "unknown member 'colour'"},
         BrokenCase{"DuplicateId", R"({"name": "Car", "id": "a", "children": [{"name": "Seat", "id": "a"}]})",
                    "/objects/1/children/0/id", "duplicate id 'a'"},
-        BrokenCase{"NotJson", R"({"name": )", "", "invalid JSON"}),
+        BrokenCase{"NotJson", R"({"name": )", "", "invalid JSON"},
+        BrokenCase{"NumberBeyondDouble", R"({"name": "Car", "position": [1e400, 0, 0]})", "", "invalid JSON"},
+        BrokenCase{"NumberBeyondFloat", R"({"name": "Car", "position": [0, -1e39, 0]})", "/objects/1/position/1",
+                   "number -1e+39 is out of the float range"},
+        BrokenCase{"TemplateOutsideTheAssets", R"({"template": "../scenes/garage.json"})", "/objects/1/template",
+                   "template path '../scenes/garage.json' leaves the asset directory"},
+        BrokenCase{"ReferenceOutsideTheAssets", R"({"name": "Car", "components": [{"type": "Probe", "target": "@/etc/hostname"}]})",
+                   "/objects/1/components/0/target", "template path '/etc/hostname' leaves the asset directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFiles, MissingFileIsRefusedNamingIt) {
@@ -188,6 +196,16 @@ TEST_F(SceneFiles, MissingFileIsRefusedNamingIt) {
         FAIL();
     } catch (const SceneFileError& e) {
         EXPECT_EQ(std::string(e.what()), path + ": cannot open the file");
+    }
+}
+
+TEST_F(SceneFiles, EndlessFileIsRefusedAtTheSizeLimit) {
+    if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    try {
+        w.world.LoadSceneFile("/dev/zero");
+        FAIL();
+    } catch (const SceneFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "/dev/zero: file is too large");
     }
 }
 

@@ -6,19 +6,16 @@
 // member kinds listed below, and aborts when the reader decided otherwise.
 //
 //   fuzz_json_model -max_len=1024 WORK_DIR fuzz/corpus/json_model
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <limits>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "analytics/analytics_model.h"
+#include "fuzz/fuzz_support.h"
 #include "game/save_me_ex.h"
 #include "platform/core/log.h"
 #include "platform/scene/world.h"
@@ -27,17 +24,13 @@
 
 namespace {
 
+using fuzz_support::Bug;
 using Kernel::Analysis::AnalyticsModel;
 using platform::JsonModelObject;
 
 std::filesystem::path g_dataDir;
 platform::World* g_world = nullptr;
 AnalyticsModel* g_model = nullptr;
-
-[[noreturn]] void Bug(const std::string& what) {
-    std::fprintf(stderr, "json_model fuzz: %s\n", what.c_str());
-    std::abort();
-}
 
 enum class Kind { Bool, Int32, Int64, Double };
 
@@ -88,17 +81,9 @@ JsonModelObject Persisted(AnalyticsModel& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trike-fuzz-model-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) Bug("cannot create a temporary data directory");
-    g_dataDir = buffer.data();
+    g_dataDir = fuzz_support::RunDirectory("trike-fuzz-model");
     platform::DataDir::SetOverride(g_dataDir);
     platform::Log::SetConsoleEnabled(std::getenv("TRIKE_FUZZ_LOG") != nullptr);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(g_dataDir, ec);
-    });
     // One model for the whole run: LoadMe resets it first, so no input sees another's values.
     g_world = new platform::World();
     g_model = &g_world->CreateObject("AnalyticsModel").AddComponent<AnalyticsModel>();
@@ -107,38 +92,42 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path file = g_dataDir / "AnalyticsModel.save";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) Bug("cannot write the model file");
-    }
+    fuzz_support::WriteInput(file, data, size);
 
-    // Leave values behind that no reset and no file of this size gives.
+    // Values a reset changes, so that a read which skipped its reset would show.
     g_model->NumSessions = 987654;
     g_model->SessionStartTime = 123456789;
+    platform::LogCapture log(/*silenceConsole=*/false);
     Kernel::SaveMeEx::LoadMe(*g_model);
 
     AnalyticsModel reset;
     reset.Reset();
     JsonModelObject expected = Persisted(reset);
+    bool refused = true;
     const JsonModelObject parsed = JsonModelObject::parse(data, data + size, nullptr, false);
     if (size <= platform::kJsonModelMaxBytes && !parsed.is_discarded() && parsed.is_object()) {
-        bool good = true;
+        refused = false;
         JsonModelObject fromFile = expected;
         for (const Member& m : Members()) {
             const auto it = parsed.find(m.name);
             if (it == parsed.end()) continue;
             if (!Acceptable(*it, m.kind)) {
-                good = false;
+                refused = true;
                 break;
             }
             fromFile[m.name] = *it;
         }
-        if (good) expected = fromFile;
+        if (!refused) expected = fromFile;
     }
 
     // Numbers compare by value, so 3 in the file matches 3.0 in a double member.
     const JsonModelObject actual = Persisted(*g_model);
     if (actual != expected) Bug("the model reads as " + actual.dump() + ", expected " + expected.dump());
+    // A refused file is one warning naming it; a file read is no message at all.
+    const std::vector<std::string> warnings = log.Messages(platform::LogLevel::Warning);
+    if (log.Entries().size() != warnings.size() || warnings.size() != (refused ? 1u : 0u) ||
+        (refused && warnings[0].find(file.string()) == std::string::npos))
+        Bug("the read logged " + std::to_string(log.Entries().size()) + " entries and " +
+            std::to_string(warnings.size()) + " warnings" + (warnings.empty() ? "" : ", first: " + warnings[0]));
     return 0;
 }

@@ -17,14 +17,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/app/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -39,6 +38,7 @@
 
 namespace {
 
+using fuzz_support::Bug;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 2;
 
@@ -56,40 +56,23 @@ void EmptyDataDir() {
         std::filesystem::remove_all(entry.path(), ec);
 }
 
-[[noreturn]] void Bug(const std::string& what) {
-    std::fprintf(stderr, "scene_file fuzz: %s\n", what.c_str());
-    std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trike-fuzz-scene-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) Bug("cannot create a temporary directory");
-    g_workDir = buffer.data();
+    g_workDir = fuzz_support::RunDirectory("trike-fuzz-scene");
     g_dataDir = g_workDir / "data";
     std::filesystem::create_directory(g_dataDir);
     platform::DataDir::SetOverride(g_dataDir);
     // A pinned wall clock: the analytics counters store readings of it.
     platform::LocalTime::SetNowOverride(platform::LocalTime::TimePoint(std::chrono::seconds(1'709'294'400)));
     platform::Log::SetConsoleEnabled(std::getenv("TRIKE_FUZZ_LOG") != nullptr);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(g_workDir, ec);
-    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = (g_workDir / "fuzz.json").string();
     const std::string written = (g_workDir / "fuzz-written.json").string();
-    {
-        std::ofstream out(input, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) Bug("cannot write the scene file");
-    }
+    fuzz_support::WriteInput(input, data, size);
 
     EmptyDataDir();
     platform::Time::Reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
@@ -446,6 +447,7 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx, const WrittenIds
 Json SceneToJson(const Scene& scene) {
     FieldWriteContext ctx;
     WrittenIds ids;
+    std::unordered_set<const SceneObject*> outside;  // targets already warned about
     World& world = World::Current();
     ctx.refText = [&](const SceneObject& target) -> std::string {
         Scene* s = target.GetScene();
@@ -457,8 +459,9 @@ Json SceneToJson(const Scene& scene) {
             return "@" + file;
         }
         if (s != &scene) {
-            Log::Warning("Scene '" + scene.Name() + "': a reference to '" + target.Name() +
-                         "', which is not in the scene, is written as none");
+            if (outside.insert(&target).second)
+                Log::Warning("Scene '" + scene.Name() + "': references to '" + target.Name() +
+                             "', which is not in the scene, are written as none");
             return {};
         }
         // A name with a slash or brackets, or starting with '#' or '@', makes a path that reads

@@ -179,7 +179,7 @@ TEST_F(Robustness, AReferenceOutOfTheSceneIsWrittenAsNoneWithAWarning) {
 
     const platform::Json written = platform::SceneToJson(scene);
     EXPECT_TRUE(written["objects"][0]["components"][0]["target"].is_null()) << written.dump();
-    EXPECT_TRUE(w.log.Contains(platform::LogLevel::Warning, "a reference to 'Keeper', which is not in the scene"));
+    EXPECT_TRUE(w.log.Contains(platform::LogLevel::Warning, "references to 'Keeper', which is not in the scene"));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ namespace fuzz_support {
 }
 
 /// A fresh, empty directory under the system's temporary directory, named from prefix
-/// ("trike-fuzz-scene" gives /tmp/trike-fuzz-scene-XXXXXX); removed when the process exits.
+/// ("trike-fuzz-scene" gives /tmp/trike-fuzz-scene-XXXXXX); removed when the process exits
+/// normally (a run that ends in a crash report leaves it: libFuzzer then skips atexit).
 inline std::filesystem::path RunDirectory(const std::string& prefix) {
     static std::vector<std::filesystem::path> made;
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();

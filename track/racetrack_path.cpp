@@ -1,5 +1,6 @@
 #include "track/racetrack_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fmt/format.h>
@@ -22,10 +23,10 @@ namespace {
 constexpr float kBezierLookupStep = 0.0001f;
 // The segment length used when a track's own is unusable.
 constexpr float kFallbackSegmentLength = 0.25f;
-// No curve is longer than this many segments (250 km at the default segment length):
-// a longer one is bad data, and past 2^22 segments the arc's float distance stops
-// advancing and generation would never end.
-constexpr float kMaxSegmentsPerCurve = 1 << 20;
+// No track holds more than this many segments (262 km at the default segment length,
+// about 130 MB of path): a longer one is bad data that would exhaust memory, and past
+// 2^22 segments an arc's float distance stops advancing and generation would never end.
+constexpr size_t kMaxSegmentsPerTrack = size_t{1} << 20;
 
 RacetrackPathParams CheckedParams(RacetrackPathParams params) {
     if (!(params.SegmentLength > 0.0f) || !std::isfinite(params.SegmentLength)) {
@@ -91,10 +92,11 @@ private:
         const float length = curve.Length;
         // An arc of no length has no finite angle steps; one that is absurdly long would
         // never end. Either is bad scene data: refuse the curve, keep the rest of the track.
-        if (!(length > 0.0f) || !(length / _s <= kMaxSegmentsPerCurve)) {
-            Log::Error(fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and at most "
-                                   "{} segments long: the curve is skipped and yields no segments",
-                                   curve.Name(), length, kMaxSegmentsPerCurve));
+        if (!(length > 0.0f) || !(length / _s <= static_cast<float>(SegmentsLeft()))) {
+            Log::Error(fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and fit in the "
+                                   "{} segments the track has left of its {}: the curve is skipped and yields no "
+                                   "segments",
+                                   curve.Name(), length, SegmentsLeft(), kMaxSegmentsPerTrack));
             curve.EndPosition = pos;
             dir.z = curve.Angles.z;
             return;
@@ -121,6 +123,14 @@ private:
         const Bezier bezier(pos, pos + startFwd * (dist * curve.StartControlPtDist),
                             curve.EndPosition - endFwd * (dist * curve.EndControlPtDist), curve.EndPosition);
         const std::vector<float> lookup = bezier.BuildDistanceLookup(kBezierLookupStep, _s);
+        if (lookup.size() > SegmentsLeft()) {
+            Log::Error(fmt::format("Curve ({}) is a Bezier curve of {} segments, more than the {} the track has left "
+                                   "of its {}: the curve is skipped and yields no segments",
+                                   curve.Name(), lookup.size(), SegmentsLeft(), kMaxSegmentsPerTrack));
+            pos = curve.EndPosition;
+            dir = endDir;
+            return;
+        }
         if (lookup.size() == 1)
             Log::Warning(fmt::format("Curve ({}) is a Bezier curve shorter than one segment ({} m): it yields a "
                                      "single segment",
@@ -140,6 +150,8 @@ private:
         dir = endDir;
         pos = bezier.GetPt(1.0f);
     }
+
+    size_t SegmentsLeft() const { return kMaxSegmentsPerTrack - std::min(_segments.size(), kMaxSegmentsPerTrack); }
 
     const std::vector<RacetrackCurve*>& _curves;
     const RacetrackPathParams& _params;

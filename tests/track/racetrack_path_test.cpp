@@ -225,6 +225,19 @@ TEST(RacetrackPath, ArcsWithoutLengthAreRefusedAndTheRestGenerates) {
     }
 }
 
+TEST(RacetrackPath, AnArcBeyondTheTracksSegmentBudgetIsRefused) {
+    // 2^20 segments is the most a track holds; a 1 KB scene file must not ask for gigabytes.
+    trike_test::TestWorld w;
+    TrackBuilder b(w);
+    b.Arc(250);                        // 1,000 segments
+    b.Arc(262144.0f - 100.0f);         // fits alone, not after the first
+    b.Arc(1);
+    Racetrack& track = b.Build();
+    EXPECT_EQ(track.Segments().size(), 1005u);  // 1,000 + 4, and the closing segment
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, "Curve (Curve 1) is an arc with Length"));
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, "the track has left of its 1048576"));
+}
+
 TEST(RacetrackPath, ARefusedLastArcLeavesFiniteClosingDeltas) {
     trike_test::TestWorld w;
     TrackBuilder b(w);

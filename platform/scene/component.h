@@ -81,6 +81,7 @@ private:
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool _destroyPending = false;
+    size_t _behaviourSlot = 0;  // index in the world's pass list
 };
 
 /// The base of game behaviours; the same as Component, named for readability.

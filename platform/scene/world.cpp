@@ -83,7 +83,25 @@ SceneObject& World::CreateObject(const std::string& name, Transform* parent) {
 }
 
 void World::RegisterComponent(Component& c) {
-    if (c.IsBehaviour()) _behaviours.push_back(&c);
+    if (!c.IsBehaviour()) return;
+    c._behaviourSlot = _behaviours.size();
+    _behaviours.push_back(&c);
+}
+
+void World::ReleaseBehaviourSlot(Component& c) {
+    // O(1): the pass lists are compacted once, at the end of the frame.
+    if (c._behaviourSlot < _behaviours.size() && _behaviours[c._behaviourSlot] == &c)
+        _behaviours[c._behaviourSlot] = nullptr;
+}
+
+void World::CompactBehaviours() {
+    size_t kept = 0;
+    for (Component* c : _behaviours) {
+        if (!c) continue;
+        c->_behaviourSlot = kept;
+        _behaviours[kept++] = c;
+    }
+    _behaviours.resize(kept);
 }
 
 void World::OnObjectActivated(SceneObject& o) {
@@ -148,8 +166,7 @@ void World::DestroyNow(SceneObject& object) {
     KillRoutinesOf(object);
     for (auto& c : object._components) {
         if (c->_awoken) Guarded([&] { c->OnDestroy(); });
-        auto it = std::find(_behaviours.begin(), _behaviours.end(), c.get());
-        if (it != _behaviours.end()) *it = nullptr;
+        ReleaseBehaviourSlot(*c);
         // Cleared, not erased: a tool destroys at once, also from inside the start pass.
         std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
     }
@@ -174,8 +191,7 @@ void World::DestroyComponentNow(Component& c) {
     }
     StopRoutinesOf(c);
     if (c._awoken) Guarded([&] { c.OnDestroy(); });
-    auto it = std::find(_behaviours.begin(), _behaviours.end(), &c);
-    if (it != _behaviours.end()) *it = nullptr;
+    ReleaseBehaviourSlot(c);
     std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     auto& list = o._components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
@@ -535,7 +551,7 @@ void World::RunDestroyAndLoads() {
             if (it != _objects.end()) DestroyNow(*it->second);
         }
     }
-    _behaviours.erase(std::remove(_behaviours.begin(), _behaviours.end(), nullptr), _behaviours.end());
+    CompactBehaviours();
     CompactRoutines();
 
     auto ops = std::move(_sceneOps);

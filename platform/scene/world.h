@@ -161,6 +161,8 @@ private:
     void AddRoot(Scene& scene, SceneObject& object);
     void RemoveRoot(SceneObject& object);
     void RegisterComponent(Component& c);
+    void ReleaseBehaviourSlot(Component& c);
+    void CompactBehaviours();
     void OnObjectActivated(SceneObject& o);
     void OnObjectDeactivated(SceneObject& o);
     void KillRoutinesOf(const SceneObject& owner);

@@ -31,8 +31,8 @@ double AnalyticsModel::SecondsSince(std::int64_t ticks) {
     // an overflow).
     const bool fits = ticks >= 0 ? now >= std::numeric_limits<std::int64_t>::min() + ticks
                                  : now <= std::numeric_limits<std::int64_t>::max() + ticks;
-    const double difference = fits ? static_cast<double>(now - ticks)
-                                   : static_cast<double>(now) - static_cast<double>(ticks);
+    const double difference =
+        fits ? static_cast<double>(now - ticks) : static_cast<double>(now) - static_cast<double>(ticks);
     return difference / kTicksPerSecond;
 }
 

@@ -15,8 +15,8 @@ namespace {
 using platform::Vector3;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kStep = 0.0001f;     // the step the path generator uses
-constexpr float kInterval = 0.25f;   // the default segment length, metres
+constexpr float kStep = 0.0001f;    // the step the path generator uses
+constexpr float kInterval = 0.25f;  // the default segment length, metres
 
 // A curving, climbing 40 m stretch, like a Bezier curve of a real track.
 const Bezier kCurve(Vector3(0, 0, 0), Vector3(0, 0, 14), Vector3(12, 3, 26), Vector3(20, 4, 36));

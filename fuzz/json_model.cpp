@@ -8,8 +8,8 @@
 //   fuzz_json_model -max_len=1024 WORK_DIR fuzz/corpus/json_model
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -42,10 +42,14 @@ struct Member {
 // The members AnalyticsModel persists, with the kind of each.
 const std::vector<Member>& Members() {
     static const std::vector<Member> members = {
-        {"GameLauched", Kind::Bool},          {"GameLauchedTime", Kind::Int64},
-        {"NumSessions", Kind::Int32},         {"LastOnlineTime", Kind::Int64},
-        {"SessionStartTime", Kind::Int64},    {"CurrentLevelStarted", Kind::Bool},
-        {"CurrentLevelStartTime", Kind::Int64}, {"CurrentLevelTotalPlaytime", Kind::Double},
+        {"GameLauched", Kind::Bool},
+        {"GameLauchedTime", Kind::Int64},
+        {"NumSessions", Kind::Int32},
+        {"LastOnlineTime", Kind::Int64},
+        {"SessionStartTime", Kind::Int64},
+        {"CurrentLevelStarted", Kind::Bool},
+        {"CurrentLevelStartTime", Kind::Int64},
+        {"CurrentLevelTotalPlaytime", Kind::Double},
         {"FirstTakenRewardedEver", Kind::Bool},
     };
     return members;

@@ -82,19 +82,20 @@ void MainController::Update() {
 void MainController::AddCoins(std::int64_t amount) {
     Globals& globals = Globals::Instance();
     const std::int64_t sum = static_cast<std::int64_t>(globals.coins) + amount;
-    globals.coins = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    globals.coins = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                                       std::numeric_limits<std::int32_t>::max()));
 }
 
 void MainController::AddCurrency(int value) {
     AddCoins(value);
-    _levelCoins = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(_levelCoins) + value, std::numeric_limits<std::int32_t>::min(),
-        std::numeric_limits<std::int32_t>::max()));
+    _levelCoins = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(_levelCoins) + value,
+                                                                     std::numeric_limits<std::int32_t>::min(),
+                                                                     std::numeric_limits<std::int32_t>::max()));
 }
 
 void MainController::UpdateCurrency() {
-    if (auto* coins = ProtoUIManager::Instance().Coins()) coins->SetValue(static_cast<float>(Globals::Instance().coins));
+    if (auto* coins = ProtoUIManager::Instance().Coins())
+        coins->SetValue(static_cast<float>(Globals::Instance().coins));
 }
 
 void MainController::AddScore(int value) {

@@ -30,8 +30,7 @@ public:
 
     /// The record in memory, loaded with LoadGame<T> first if there is none; none if the
     /// record in memory is not a T. The same object every time, for the manager's life.
-    template <class T>
-    T* Get() {
+    template <class T> T* Get() {
         if (!_saveData) _saveData = LoadGame<T>();
         return dynamic_cast<T*>(_saveData.get());
     }
@@ -41,8 +40,7 @@ public:
     ///  - a file that is not exactly T's record (empty, truncated, another type, random
     ///    bytes): a fresh T with startDate set to now (the file stays until the next save);
     ///  - in every case lastLaunchDate = now.
-    template <class T>
-    std::unique_ptr<T> LoadGame() const {
+    template <class T> std::unique_ptr<T> LoadGame() const {
         const SaveFileBytes file = ReadSaveFile();
         std::unique_ptr<T> record;
         if (file.missing) {

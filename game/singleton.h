@@ -13,8 +13,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
-template <class T>
-class Singleton : public platform::Behaviour {
+template <class T> class Singleton : public platform::Behaviour {
 public:
     /// The one instance, found or made on first use; never none.
     static T& Instance() {

@@ -1,7 +1,7 @@
 #include "track/racetrack.h"
 
-#include <cstdint>
 #include <fmt/format.h>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/scene/registry.h"
@@ -153,8 +153,8 @@ RacetrackCurve* Racetrack::CreateCircuit() {
     // sum of all turns makes the circuit end with the start heading.
     float turns = 0;
     for (const RacetrackCurve* curve : curves) turns += curve->Angles.y;
-    last.Angles = platform::Vector3(StartCurveAngles.x, RacetrackUtil::LocalAngle(last.Angles.y - turns),
-                                    StartCurveAngles.z);
+    last.Angles =
+        platform::Vector3(StartCurveAngles.x, RacetrackUtil::LocalAngle(last.Angles.y - turns), StartCurveAngles.z);
     last.Widening = StartCurveWidening;
     InvalidatePath();
     return added;

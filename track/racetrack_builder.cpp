@@ -27,8 +27,7 @@ void RacetrackBuilder::CalculateRuntimeInfo(Racetrack& track) {
 }
 
 std::vector<Racetrack::CurveRuntimeInfo> RacetrackBuilder::CalculateRuntimeInfo(
-    const std::vector<RacetrackCurve*>& curves, const RacetrackPath& path, float respawnZOffset,
-    float respawnHeight) {
+    const std::vector<RacetrackCurve*>& curves, const RacetrackPath& path, float respawnZOffset, float respawnHeight) {
     const float s = path.Params.SegmentLength;
     const double respawnSteps = std::ceil(static_cast<double>(respawnZOffset / s));
     std::vector<Racetrack::CurveRuntimeInfo> infos;

@@ -1,9 +1,9 @@
 #include "track/racetrack_path.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fmt/format.h>
 #include <limits>
 #include <stdexcept>
 
@@ -53,10 +53,10 @@ public:
         for (size_t i = 0; i < _curves.size(); ++i) {
             RacetrackCurve& curve = *_curves[i];
             const Vector3 endDir(curve.Angles.x, dir.y + curve.Angles.y, curve.Angles.z);
-            const auto zCurve = Curve1DUtils::GetCurve1D(
-                {BankOf(static_cast<int>(i) - 2), BankOf(static_cast<int>(i) - 1), curve.Angles.z,
-                 BankOf(static_cast<int>(i) + 1)},
-                _params.BankAngleInterpolation);
+            const auto zCurve =
+                Curve1DUtils::GetCurve1D({BankOf(static_cast<int>(i) - 2), BankOf(static_cast<int>(i) - 1),
+                                          curve.Angles.z, BankOf(static_cast<int>(i) + 1)},
+                                         _params.BankAngleInterpolation);
             if (curve.Type == RacetrackCurveType::Arc) Arc(curve, *zCurve);
             else if (curve.Type == RacetrackCurveType::Bezier) BezierCurve(curve, endDir, *zCurve);
             else
@@ -93,10 +93,11 @@ private:
         // An arc of no length has no finite angle steps; one that is absurdly long would
         // never end. Either is bad scene data: refuse the curve, keep the rest of the track.
         if (!(length > 0.0f) || !(length / _s <= static_cast<float>(SegmentsLeft()))) {
-            Log::Error(fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and fit in the "
-                                   "{} segments the track has left of its {}: the curve is skipped and yields no "
-                                   "segments",
-                                   curve.Name(), length, SegmentsLeft(), kMaxSegmentsPerTrack));
+            Log::Error(
+                fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and fit in the "
+                            "{} segments the track has left of its {}: the curve is skipped and yields no "
+                            "segments",
+                            curve.Name(), length, SegmentsLeft(), kMaxSegmentsPerTrack));
             curve.EndPosition = pos;
             dir.z = curve.Angles.z;
             return;
@@ -124,25 +125,28 @@ private:
                             curve.EndPosition - endFwd * (dist * curve.EndControlPtDist), curve.EndPosition);
         const std::vector<float> lookup = bezier.BuildDistanceLookup(kBezierLookupStep, _s);
         if (lookup.size() > SegmentsLeft()) {
-            Log::Error(fmt::format("Curve ({}) is a Bezier curve of {} segments, more than the {} the track has left "
-                                   "of its {}: the curve is skipped and yields no segments",
-                                   curve.Name(), lookup.size(), SegmentsLeft(), kMaxSegmentsPerTrack));
+            Log::Error(
+                fmt::format("Curve ({}) is a Bezier curve of {} segments, more than the {} the track has left "
+                            "of its {}: the curve is skipped and yields no segments",
+                            curve.Name(), lookup.size(), SegmentsLeft(), kMaxSegmentsPerTrack));
             pos = curve.EndPosition;
             dir = endDir;
             return;
         }
         if (lookup.size() == 1)
-            Log::Warning(fmt::format("Curve ({}) is a Bezier curve shorter than one segment ({} m): it yields a "
-                                     "single segment",
-                                     curve.Name(), _s));
+            Log::Warning(
+                fmt::format("Curve ({}) is a Bezier curve shorter than one segment ({} m): it yields a "
+                            "single segment",
+                            curve.Name(), _s));
         curve.Length = _s * static_cast<float>(lookup.size());
         extensionDelta = (curve.Widening - widening) / curve.Length * _s;
         for (const float t : lookup) {
             pos = bezier.GetPt(t);
             segPosDelta = bezier.GetTangent(t) * _s;
             dir.y = std::atan2(segPosDelta.x, segPosDelta.z) * 57.29578f;
-            dir.x = std::atan2(segPosDelta.y, std::sqrt(segPosDelta.x * segPosDelta.x + segPosDelta.z * segPosDelta.z)) *
-                    -57.29578f;
+            dir.x =
+                std::atan2(segPosDelta.y, std::sqrt(segPosDelta.x * segPosDelta.x + segPosDelta.z * segPosDelta.z)) *
+                -57.29578f;
             dir.z = zCurve.GetPt(t);
             Emit(&curve, Vector3::Zero());
             widening += extensionDelta;
@@ -181,8 +185,8 @@ std::vector<RacetrackSegmentPtr> RacetrackPath::BuildSegments(const std::vector<
         const RacetrackSegment& next = *segments[k + 1];
         seg.PositionDelta = next.Position - seg.Position;
         const Vector3 d = next.Direction - seg.Direction;
-        seg.DirectionDelta = Vector3(RacetrackUtil::LocalAngle(d.x), RacetrackUtil::LocalAngle(d.y),
-                                     RacetrackUtil::LocalAngle(d.z));
+        seg.DirectionDelta =
+            Vector3(RacetrackUtil::LocalAngle(d.x), RacetrackUtil::LocalAngle(d.y), RacetrackUtil::LocalAngle(d.z));
     }
     return {segments.begin(), segments.end()};
 }
@@ -197,9 +201,10 @@ RacetrackSegmentPtr RacetrackPath::GetSegment(int i) const {
     if (Params.Overrun == RacetrackMeshOverrunOption::Loop) {
         // The closing segment coincides with the start of a closed circuit: the period is n − 1.
         if (n == 1)
-            throw std::out_of_range(fmt::format("Racetrack path segment index {} is past the end of a path of one "
-                                                "segment, which has no loop to wrap round",
-                                                i));
+            throw std::out_of_range(
+                fmt::format("Racetrack path segment index {} is past the end of a path of one "
+                            "segment, which has no loop to wrap round",
+                            i));
         *seg = *Segments[static_cast<size_t>(i % (n - 1))];
         seg->Position += Vector3(0, Params.LoopYOffset, 0);
         seg->Curve = Segments.back()->Curve;
@@ -213,9 +218,10 @@ RacetrackSegmentPtr RacetrackPath::GetSegment(int i) const {
         seg->DirectionDelta = Vector3::Zero();
         seg->WideningDelta = RacetrackWidening::zero();
     } else {
-        throw std::out_of_range(fmt::format("Racetrack path segment index {} is past the end and the overrun mode {} "
-                                            "is unknown",
-                                            i, static_cast<int>(Params.Overrun)));
+        throw std::out_of_range(
+            fmt::format("Racetrack path segment index {} is past the end and the overrun mode {} "
+                        "is unknown",
+                        i, static_cast<int>(Params.Overrun)));
     }
     return seg;
 }

@@ -6,9 +6,7 @@ using platform::Matrix4x4;
 using platform::Quaternion;
 using platform::Vector3;
 
-RacetrackWidening RacetrackSegment::GetWidening(float segZ) const {
-    return Widening + WideningDelta * (segZ / Length);
-}
+RacetrackWidening RacetrackSegment::GetWidening(float segZ) const { return Widening + WideningDelta * (segZ / Length); }
 
 Matrix4x4 RacetrackSegment::GetSegmentToTrack(float segZ) const {
     const float f = segZ / Length;

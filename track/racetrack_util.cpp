@@ -13,6 +13,6 @@ float RacetrackUtil::RoundToNearest(float value, float granularity) {
 }
 
 platform::Matrix4x4 RacetrackUtil::GetAncestorFromDescendentMatrix(const platform::Component& ancestor,
-                                                                    const platform::Component& descendent) {
+                                                                   const platform::Component& descendent) {
     return ancestor.GetTransform().LocalToWorldMatrix().Inverse() * descendent.GetTransform().LocalToWorldMatrix();
 }

@@ -49,8 +49,7 @@ public:
                                                                const platform::Component& descendent);
 
     /// Index of the first element equal to item (the same object for pointers and Refs), −1 if none.
-    template <class T>
-    static int FindIndex(const std::vector<T>& items, const T& item) {
+    template <class T> static int FindIndex(const std::vector<T>& items, const T& item) {
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i] == item) return static_cast<int>(i);
         return -1;

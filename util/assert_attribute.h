@@ -11,7 +11,8 @@ enum class AssertionConditionType { True = 0, False = 1, Null = 2, NonNull = 3, 
 class AssertAttribute {
 public:
     /// value is the compared value for Equals; empty (null) otherwise.
-    explicit AssertAttribute(AssertionConditionType type, std::any value = {}) : _type(type), _value(std::move(value)) {}
+    explicit AssertAttribute(AssertionConditionType type, std::any value = {})
+        : _type(type), _value(std::move(value)) {}
 
     AssertionConditionType Type() const { return _type; }
     const std::any& Value() const { return _value; }

@@ -14,8 +14,7 @@
 struct ListEx {
     /// Shuffles in place: for i = 0 … count − 2, swaps element i with element j drawn
     /// from i … count − 1. Lists of 0 or 1 elements stay as they are and draw nothing.
-    template <class List>
-    static void Shuffle(List& ts) {
+    template <class List> static void Shuffle(List& ts) {
         const int count = static_cast<int>(ts.size());
         for (int i = 0; i < count - 1; ++i) {
             const int j = platform::Random::Range(i, count);
@@ -26,8 +25,7 @@ struct ListEx {
 
     /// A copy of the element at an index drawn uniformly from 0 … count − 1.
     /// Throws std::invalid_argument for an empty list (callers pass a non-empty one).
-    template <class List>
-    static auto RandomElement(const List& list) -> std::decay_t<decltype(list[0])> {
+    template <class List> static auto RandomElement(const List& list) -> std::decay_t<decltype(list[0])> {
         if (list.size() == 0) throw std::invalid_argument("ListEx::RandomElement: the list is empty");
         return list[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(list.size())))];
     }

@@ -6,10 +6,8 @@
 #include <cstddef>
 
 struct Null {
-    template <class T>
-    static bool Is(const T* obj) { return obj == nullptr; }
+    template <class T> static bool Is(const T* obj) { return obj == nullptr; }
     static bool Is(std::nullptr_t) { return true; }
-    template <class T>
-    static bool IsNot(const T* obj) { return obj != nullptr; }
+    template <class T> static bool IsNot(const T* obj) { return obj != nullptr; }
     static bool IsNot(std::nullptr_t) { return false; }
 };

@@ -47,9 +47,11 @@ int main(int argc, char** argv) {
     int64_t frames = 0;
     try {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
-        if (!cl.Positional().empty()) throw platform::CommandLineError("unexpected argument '" + cl.Positional()[0] + "'");
+        if (!cl.Positional().empty())
+            throw platform::CommandLineError("unexpected argument '" + cl.Positional()[0] + "'");
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
-        if (cl.Has("--seed")) platform::Random::InitState(static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL)));
+        if (cl.Has("--seed"))
+            platform::Random::InitState(static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL)));
         if (const auto dataDir = cl.Value("--data-dir")) {
             // Created on the first write; a path that is something other than a directory is refused now.
             std::error_code ec;

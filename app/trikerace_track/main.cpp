@@ -36,13 +36,14 @@ int Fail(const std::string& message) {
 }
 
 // Runs one verb on a loaded track; returns the exit status.
-int RunVerb(const std::string& verb, const platform::CommandLine& cl, const std::string& file,
-            platform::Scene& scene, Racetrack& track) {
+int RunVerb(const std::string& verb, const platform::CommandLine& cl, const std::string& file, platform::Scene& scene,
+            Racetrack& track) {
     if (verb == "print") {
         std::fputs(TrackReport(track, file).c_str(), stdout);
     } else if (verb == "preview") {
         const std::string png = *cl.Value("--png");
-        if (!RenderTrackPreview(track, kPreviewLongSide).WritePng(png)) return Fail(png + ": cannot write the PNG file");
+        if (!RenderTrackPreview(track, kPreviewLongSide).WritePng(png))
+            return Fail(png + ": cannot write the PNG file");
         std::printf("Wrote %s\n", png.c_str());
     } else {
         const std::string out = *cl.Value("--out");
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
         for (const char* flag : {"--png", "--out"}) {
             const bool wanted = verbFlags->second.count(flag) > 0;
             if (wanted && !cl.Has(flag)) throw platform::CommandLineError(verb + " needs " + flag + " FILE");
-            if (!wanted && cl.Has(flag)) throw platform::CommandLineError(std::string(flag) + " does not apply to " + verb);
+            if (!wanted && cl.Has(flag))
+                throw platform::CommandLineError(std::string(flag) + " does not apply to " + verb);
         }
     } catch (const platform::CommandLineError& e) {
         return Fail(e.what());

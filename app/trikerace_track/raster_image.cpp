@@ -1,8 +1,8 @@
 #include "app/trikerace_track/raster_image.h"
 
+#include <stb_image_write.h>
 #include <algorithm>
 #include <cmath>
-#include <stb_image_write.h>
 
 namespace {
 

@@ -16,10 +16,10 @@ namespace {
 
 // Half the width of the standard road template (x from −6 to 6), metres; widening adds to it.
 constexpr float kRoadHalfWidth = 6.0f;
-constexpr int kMargin = 48;          // pixels around the track
-constexpr float kGridStep = 50.0f;   // metres between grid lines
-constexpr int kLabelScale = 3;       // pixels per font pixel of the curve numbers
-constexpr float kLabelDistance = 18; // pixels from the road's left edge to a curve number
+constexpr int kMargin = 48;           // pixels around the track
+constexpr float kGridStep = 50.0f;    // metres between grid lines
+constexpr int kLabelScale = 3;        // pixels per font pixel of the curve numbers
+constexpr float kLabelDistance = 18;  // pixels from the road's left edge to a curve number
 
 constexpr Rgb kBackground{28, 36, 30};
 constexpr Rgb kGrid{40, 52, 44};

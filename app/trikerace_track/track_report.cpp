@@ -1,7 +1,7 @@
 #include "app/trikerace_track/track_report.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "track/racetrack.h"
 #include "track/racetrack_util.h"
@@ -48,10 +48,10 @@ std::string TrackReport(Racetrack& track, const std::string& file) {
     const auto curves = track.Curves();
     const auto path = track.Path();
     std::string out = fmt::format("Track '{}' in {}\n", track.Name(), file);
-    out += fmt::format("  segment length {} m, bank interpolation {}, overrun {}, start angles {}, start widening ({}, {})\n",
-                       path->Params.SegmentLength, InterpolationName(track.BankAngleInterpolation),
-                       OverrunName(track.MeshOverrun), Vec(track.StartCurveAngles, 1), track.StartCurveWidening.Left,
-                       track.StartCurveWidening.Right);
+    out += fmt::format(
+        "  segment length {} m, bank interpolation {}, overrun {}, start angles {}, start widening ({}, {})\n",
+        path->Params.SegmentLength, InterpolationName(track.BankAngleInterpolation), OverrunName(track.MeshOverrun),
+        Vec(track.StartCurveAngles, 1), track.StartCurveWidening.Left, track.StartCurveWidening.Right);
 
     out += fmt::format("\nCurves ({})\n", curves.size());
     out += fmt::format("  {:>3}  {:<16} {:<6} {:>9}  {:<24} {:<14} {:<26} {}\n", "#", "name", "type", "length m",
@@ -62,9 +62,10 @@ std::string TrackReport(Racetrack& track, const std::string& file) {
         if (c.IsJump) flags += " jump";
         if (!c.CanRespawn) flags += " no-respawn";
         if (c.AlignMeshesToEnd) flags += " align-end";
-        out += fmt::format("  {:>3}  {:<16} {:<6} {:>9.2f}  {:<24} {:<14} {:<26}{}\n", i, c.Name(), CurveTypeName(c.Type),
-                           c.Length, Vec(c.Angles, 1), fmt::format("{:.2f} / {:.2f}", c.Widening.Left, c.Widening.Right),
-                           Vec(c.EndPosition), flags);
+        out +=
+            fmt::format("  {:>3}  {:<16} {:<6} {:>9.2f}  {:<24} {:<14} {:<26}{}\n", i, c.Name(), CurveTypeName(c.Type),
+                        c.Length, Vec(c.Angles, 1), fmt::format("{:.2f} / {:.2f}", c.Widening.Left, c.Widening.Right),
+                        Vec(c.EndPosition), flags);
     }
 
     out += fmt::format("\nPath: {} segments, total length {:.2f} m, ends at {} heading {:.1f} deg\n",

@@ -101,8 +101,7 @@ struct Color32 {
     constexpr bool operator==(const Color32&) const = default;
 };
 
-constexpr Color::Color(Color32 c)
-    : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
+constexpr Color::Color(Color32 c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
 
 /// Prints "RGBA(r, g, b, a)".
 std::ostream& operator<<(std::ostream& os, const Color& c);

@@ -44,8 +44,8 @@ float Curve::Evaluate(float t) const {
 
     // k1 = the first key later than t; k0 the one before it. first.time < t < last.time,
     // so both exist and k1.time > t >= k0.time, hence dt > 0.
-    auto it = std::upper_bound(_keys.begin(), _keys.end(), t,
-                               [](float time, const Keyframe& k) { return time < k.time; });
+    auto it =
+        std::upper_bound(_keys.begin(), _keys.end(), t, [](float time, const Keyframe& k) { return time < k.time; });
     const Keyframe& k1 = *it;
     const Keyframe& k0 = *(it - 1);
     if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent)) return k0.value;

@@ -76,7 +76,7 @@ float Random::ValueFromBits(uint32_t bits) {
 int Random::RangeFromBits(uint32_t bits, int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);  // ≤ 2^32 − 1
-    uint64_t offset = (static_cast<uint64_t>(bits) * span) >> 32;                             // < span
+    uint64_t offset = (static_cast<uint64_t>(bits) * span) >> 32;                              // < span
     return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(offset));
 }
 

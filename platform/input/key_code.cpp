@@ -17,13 +17,20 @@ const std::array<std::string, kKeyCodeCount>& Names() {
         for (int i = 0; i < 10; ++i)
             n[static_cast<std::size_t>(KeyCode::Alpha0) + i] = std::string(1, static_cast<char>('0' + i));
         const std::pair<KeyCode, const char*> named[] = {
-            {KeyCode::Space, "space"},           {KeyCode::Return, "return"},
-            {KeyCode::Escape, "escape"},         {KeyCode::Backspace, "backspace"},
-            {KeyCode::Tab, "tab"},               {KeyCode::UpArrow, "up"},
-            {KeyCode::DownArrow, "down"},        {KeyCode::LeftArrow, "left"},
-            {KeyCode::RightArrow, "right"},      {KeyCode::LeftShift, "left shift"},
-            {KeyCode::RightShift, "right shift"}, {KeyCode::LeftControl, "left ctrl"},
-            {KeyCode::RightControl, "right ctrl"}, {KeyCode::LeftAlt, "left alt"},
+            {KeyCode::Space, "space"},
+            {KeyCode::Return, "return"},
+            {KeyCode::Escape, "escape"},
+            {KeyCode::Backspace, "backspace"},
+            {KeyCode::Tab, "tab"},
+            {KeyCode::UpArrow, "up"},
+            {KeyCode::DownArrow, "down"},
+            {KeyCode::LeftArrow, "left"},
+            {KeyCode::RightArrow, "right"},
+            {KeyCode::LeftShift, "left shift"},
+            {KeyCode::RightShift, "right shift"},
+            {KeyCode::LeftControl, "left ctrl"},
+            {KeyCode::RightControl, "right ctrl"},
+            {KeyCode::LeftAlt, "left alt"},
             {KeyCode::RightAlt, "right alt"},
         };
         for (const auto& [code, name] : named) n[static_cast<std::size_t>(code)] = name;

@@ -19,7 +19,9 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _object && _object->ActiveInHierarchy(); }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return _object->GetWorld().StartRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return _object->GetWorld().StartRoutine(*this, std::move(routine));
+}
 
 void Component::StopRoutine(const RoutineHandle& handle) { _object->GetWorld().StopRoutine(handle); }
 

@@ -1,9 +1,9 @@
 #include "platform/scene/fields.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fmt/format.h>
 
 namespace platform {
 
@@ -111,7 +111,8 @@ Json WriteCurve(const Curve& curve) {
     Json keys = Json::array();
     for (const Keyframe& k : curve.Keys()) {
         auto tangent = [](float t) { return std::isinf(t) ? Json(t > 0 ? "inf" : "-inf") : Json(JsonFloat(t)); };
-        keys.push_back(Json::array({JsonFloat(k.time), JsonFloat(k.value), tangent(k.inTangent), tangent(k.outTangent)}));
+        keys.push_back(
+            Json::array({JsonFloat(k.time), JsonFloat(k.value), tangent(k.inTangent), tangent(k.outTangent)}));
     }
     return keys;
 }

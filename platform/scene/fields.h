@@ -83,11 +83,12 @@ struct FieldNoopVisitor {
     template <class T> void operator()(const char*, T&, unsigned = 0) {}
 };
 template <class T>
-concept HasFields = requires(T& t, FieldNoopVisitor& v) { t.Fields(v); };
+concept HasFields = requires(T& t, FieldNoopVisitor& v) {
+    t.Fields(v);
+};
 
 /// The scene object a reference target belongs to (the object itself, or a component's object).
-template <class T>
-SceneObject* RefTargetObject(T* target) {
+template <class T> SceneObject* RefTargetObject(T* target) {
     if (!target) return nullptr;
     if constexpr (std::is_same_v<T, SceneObject>) return target;
     else return &target->GetSceneObject();
@@ -103,8 +104,7 @@ public:
     FieldReader(const Json& object, FieldReadContext& ctx, std::set<std::string> reserved = {})
         : _object(object), _ctx(ctx), _reserved(std::move(reserved)) {}
 
-    template <class T>
-    void operator()(const char* name, T& value, unsigned = kFieldNone) {
+    template <class T> void operator()(const char* name, T& value, unsigned = kFieldNone) {
         _seen.insert(name);
         auto it = _object.find(name);
         if (it == _object.end()) return;
@@ -135,8 +135,7 @@ public:
     explicit FieldWriter(FieldWriteContext& ctx, unsigned requiredFlags = kFieldNone)
         : _ctx(ctx), _required(requiredFlags) {}
 
-    template <class T>
-    void operator()(const char* name, T& value, unsigned flags = kFieldNone) {
+    template <class T> void operator()(const char* name, T& value, unsigned flags = kFieldNone) {
         if ((flags & _required) != _required) return;
         _out[name] = WriteField(value, _ctx);
     }
@@ -151,8 +150,7 @@ private:
 /// Records the address of each field, in visiting order (the source side of a copy).
 class FieldAddressCollector {
 public:
-    template <class T>
-    void operator()(const char*, T& value, unsigned = kFieldNone) { addresses.push_back(&value); }
+    template <class T> void operator()(const char*, T& value, unsigned = kFieldNone) { addresses.push_back(&value); }
     std::vector<const void*> addresses;
 };
 
@@ -161,8 +159,7 @@ public:
 class FieldCopier {
 public:
     FieldCopier(const std::vector<const void*>& source, FieldCopyContext& ctx) : _source(source), _ctx(ctx) {}
-    template <class T>
-    void operator()(const char*, T& value, unsigned = kFieldNone) {
+    template <class T> void operator()(const char*, T& value, unsigned = kFieldNone) {
         CopyField(value, *static_cast<const T*>(_source.at(_index++)), _ctx);
     }
 
@@ -173,8 +170,7 @@ private:
 };
 
 /// Copies every field of src into dst (same type), remapping references.
-template <class T>
-void CopyFields(T& dst, const T& src, FieldCopyContext& ctx) {
+template <class T> void CopyFields(T& dst, const T& src, FieldCopyContext& ctx) {
     FieldAddressCollector collect;
     const_cast<T&>(src).Fields(collect);
     FieldCopier copier(collect.addresses, ctx);
@@ -197,8 +193,7 @@ void ReadQuaternion(const Json& j, Quaternion& q, FieldReadContext& ctx);
 /// 0.001, not 0.0010000000474974513).
 double JsonFloat(float f);
 
-template <class T>
-Json WriteField(const T& v, FieldWriteContext& ctx) {
+template <class T> Json WriteField(const T& v, FieldWriteContext& ctx) {
     if constexpr (std::is_same_v<T, float>) {
         return Json(JsonFloat(v));
     } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
@@ -235,8 +230,7 @@ Json WriteField(const T& v, FieldWriteContext& ctx) {
     }
 }
 
-template <class T>
-void ReadField(const Json& j, T& v, FieldReadContext& ctx) {
+template <class T> void ReadField(const Json& j, T& v, FieldReadContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) ctx.Fail("expected true or false, got " + JsonTypeName(j));
         v = j.get<bool>();
@@ -314,8 +308,7 @@ void ReadField(const Json& j, T& v, FieldReadContext& ctx) {
     }
 }
 
-template <class T>
-void CopyField(T& dst, const T& src, FieldCopyContext& ctx) {
+template <class T> void CopyField(T& dst, const T& src, FieldCopyContext& ctx) {
     if constexpr (IsRef<T>::value) {
         using Target = typename IsRef<T>::Target;
         Target* target = src.Get();

@@ -10,8 +10,7 @@
 
 namespace platform {
 
-template <class Fn>
-void Guarded(Fn&& fn) {
+template <class Fn> void Guarded(Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {

@@ -36,20 +36,17 @@ private:
 
 /// A weak reference to a scene object, a transform or a component. Empty once the
 /// target is destroyed. Use it for every reference that can outlive its target.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : _cell(target ? target->Cell() : nullptr) {}
     Ref(T& target) : _cell(target.Cell()) {}
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ref(const Ref<U>& other)
+        : Ref(other.Get()) {}
 
     /// The target, or nullptr when unset or destroyed.
-    T* Get() const {
-        return _cell && _cell->object ? static_cast<T*>(_cell->object) : nullptr;
-    }
+    T* Get() const { return _cell && _cell->object ? static_cast<T*>(_cell->object) : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -32,8 +32,7 @@ class ComponentRegistry {
 public:
     static ComponentRegistry& Instance();
 
-    template <class T>
-    bool Register(const std::string& name) {
+    template <class T> bool Register(const std::string& name) {
         ComponentType t;
         t.name = name;
         t.type = typeid(T);
@@ -54,8 +53,7 @@ public:
         Add(std::move(t));
         return true;
     }
-    template <class T>
-    bool RegisterMessage(const std::string& message, void (T::*op)()) {
+    template <class T> bool RegisterMessage(const std::string& message, void (T::*op)()) {
         Messages(typeid(T))[message] = [op](Component& c) { (static_cast<T&>(c).*op)(); };
         return true;
     }

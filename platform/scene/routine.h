@@ -24,8 +24,8 @@ namespace platform {
 struct RoutineWait {
     enum class Kind { None, NextFrame, EndOfFrame, GameTime, RealTime, Until };
     Kind kind = Kind::None;
-    double until = 0;            // game or real time to reach, in seconds
-    int64_t frame = 0;           // frame in which the wait began; released no earlier than the next
+    double until = 0;   // game or real time to reach, in seconds
+    int64_t frame = 0;  // frame in which the wait began; released no earlier than the next
     std::function<bool()> predicate;
 };
 

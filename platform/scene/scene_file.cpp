@@ -101,7 +101,10 @@ SceneObject* WalkPath(const std::vector<SceneObject*>& roots, const std::string&
         SceneObject* next = nullptr;
         int seen = 0;
         for (SceneObject* c : candidates)
-            if (c->Name() == part && seen++ == wanted) { next = c; break; }
+            if (c->Name() == part && seen++ == wanted) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         current = next;
         if (slash == std::string::npos) return current;
@@ -109,8 +112,8 @@ SceneObject* WalkPath(const std::vector<SceneObject*>& roots, const std::string&
     }
 }
 
-const std::set<std::string> kObjectKeys = {"name", "id", "tag", "layer", "active", "static", "position",
-                                           "rotation", "scale", "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",     "id",       "tag",   "layer",      "active",   "static",
+                                           "position", "rotation", "scale", "components", "children", "template"};
 
 }  // namespace
 
@@ -171,8 +174,7 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
     if (!entry.is_object()) Fail(path, "expected an object, got " + JsonTypeName(entry));
     // The path holds "objects", i, then "children", j for each level below the roots.
     const size_t depth = path.size() / 2;
-    if (depth > kMaxSceneDepth)
-        Fail(path, "objects nest more than " + std::to_string(kMaxSceneDepth) + " levels deep");
+    if (depth > kMaxSceneDepth) Fail(path, "objects nest more than " + std::to_string(kMaxSceneDepth) + " levels deep");
     for (auto it = entry.begin(); it != entry.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
             path.push_back(it.key());

@@ -47,8 +47,7 @@ public:
     bool IsDestroyPending() const { return _destroyPending; }
 
     /// Adds a component; Awake and OnEnable run at once when the object is active.
-    template <class T>
-    T& AddComponent() {
+    template <class T> T& AddComponent() {
         auto c = std::make_unique<T>();
         T& ref = *c;
         AttachComponent(std::move(c));
@@ -59,22 +58,19 @@ public:
     /// Components in the order they were added; the Transform is first.
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyPending) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyPending) out.push_back(t);
         return out;
     }
     /// Self first, then the nearest ancestor that has one.
-    template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const {
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
         for (const Transform* t = _transform; t; t = t->Parent()) {
             const SceneObject& o = t->GetSceneObject();
             if (!includeInactive && !o.ActiveInHierarchy()) continue;
@@ -83,16 +79,14 @@ public:
         return nullptr;
     }
     /// Depth-first pre-order over self and descendants, self first.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) return nullptr;
         if (T* c = GetComponent<T>()) return c;
         for (Transform* child : _transform->Children())
             if (T* c = child->GetSceneObject().GetComponentInChildren<T>(includeInactive)) return c;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
@@ -104,8 +98,7 @@ private:
     friend class Component;
     friend class SceneFileLoader;
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyPending) out.push_back(t);

@@ -320,9 +320,9 @@ Scene& World::LoadSceneFile(const std::string& path, LoadSceneMode mode) {
         Scene& loaded = loader.Commit(std::move(prepared));
         _active = &loaded;
         if (placeholder && placeholder != &loaded && placeholder->_roots.empty()) {
-            _scenes.erase(std::remove_if(_scenes.begin(), _scenes.end(),
-                                         [&](auto& s) { return s.get() == placeholder; }),
-                          _scenes.end());
+            _scenes.erase(
+                std::remove_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == placeholder; }),
+                _scenes.end());
         }
         return loaded;
     }
@@ -379,7 +379,10 @@ SceneObject* World::FindByPath(const Scene& scene, const std::string& path) cons
         SceneObject* next = nullptr;
         if (!current) {
             for (SceneObject* r : scene._roots)
-                if (r->_name == part) { next = r; break; }
+                if (r->_name == part) {
+                    next = r;
+                    break;
+                }
         } else if (Transform* t = current->_transform->Find(part)) {
             next = &t->GetSceneObject();
         }
@@ -509,8 +512,7 @@ void World::RunStartPass() {
 }
 
 namespace {
-template <class Fn>
-void ForEachRunning(std::vector<Component*>& list, Fn fn) {
+template <class Fn> void ForEachRunning(std::vector<Component*>& list, Fn fn) {
     size_t n = list.size();  // behaviours made during the pass wait for their Start
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];

@@ -83,8 +83,7 @@ public:
     /// Every component of type T on objects active in the hierarchy, in loaded scenes
     /// and the persistent scene; disabled components included. Stable order: scenes
     /// in load order (persistent last), objects depth-first in hierarchy order.
-    template <class T>
-    std::vector<T*> FindObjectsOfType() const {
+    template <class T> std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
         ForEachLiveObject([&](SceneObject& o) {
             for (auto& c : o.Components())
@@ -93,8 +92,7 @@ public:
         });
         return out;
     }
-    template <class T>
-    T* FindObjectOfType() const {
+    template <class T> T* FindObjectOfType() const {
         T* found = nullptr;
         ForEachLiveObject([&](SceneObject& o) {
             found = o.GetComponent<T>();
@@ -184,7 +182,7 @@ private:
 
     std::vector<Component*> _behaviours;  // creation order; nullptr once destroyed
     std::vector<Component*> _startQueue;
-    std::vector<uint64_t> _destroyQueue;  // instance ids
+    std::vector<uint64_t> _destroyQueue;                               // instance ids
     std::unordered_map<std::string, Ref<SceneObject>> _templateCache;  // file path -> template root
     std::vector<std::string> _templatesLoading;                        // files being loaded, outermost first
     std::vector<Component*> _componentDestroyQueue;

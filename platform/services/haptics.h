@@ -11,7 +11,15 @@
 namespace platform {
 
 /// The pulse kinds a haptics service plays, numbered as the game numbers them.
-enum class HapticPulse { Selection = 0, Success = 1, Warning = 2, Failure = 3, LightImpact = 4, MediumImpact = 5, HeavyImpact = 6 };
+enum class HapticPulse {
+    Selection = 0,
+    Success = 1,
+    Warning = 2,
+    Failure = 3,
+    LightImpact = 4,
+    MediumImpact = 5,
+    HeavyImpact = 6
+};
 
 /// Name of a pulse kind ("MediumImpact"), or "?" for a value outside the list.
 const char* HapticPulseName(HapticPulse pulse);

@@ -48,16 +48,15 @@ JsonModelReadResult ReadJsonModelFile(const std::filesystem::path& path);
 /// Writes `object` as UTF-8 JSON text, replacing the file whole (see file_io.h).
 WriteResult WriteJsonModelFile(const std::filesystem::path& path, const JsonModelObject& object);
 
-template <class T>
-inline constexpr bool kIsJsonModelScalar = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>;
+template <class T> inline constexpr bool kIsJsonModelScalar =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>;
 
 /// Collects the fields carrying every flag of `requiredFlags` into one JSON object.
 class JsonModelWriter {
 public:
     explicit JsonModelWriter(unsigned requiredFlags) : _required(requiredFlags) {}
 
-    template <class T>
-    void operator()(const char* name, T& value, unsigned flags = 0) {
+    template <class T> void operator()(const char* name, T& value, unsigned flags = 0) {
         if ((flags & _required) != _required) return;
         if constexpr (std::is_enum_v<T>) {
             _object[name] = static_cast<std::int64_t>(value);
@@ -84,10 +83,10 @@ private:
 /// so a caller that needs all or nothing resets the model after a failure.
 class JsonModelReader {
 public:
-    JsonModelReader(const JsonModelObject& object, unsigned requiredFlags) : _object(object), _required(requiredFlags) {}
+    JsonModelReader(const JsonModelObject& object, unsigned requiredFlags)
+        : _object(object), _required(requiredFlags) {}
 
-    template <class T>
-    void operator()(const char* name, T& value, unsigned flags = 0) {
+    template <class T> void operator()(const char* name, T& value, unsigned flags = 0) {
         if (!_error.empty() || (flags & _required) != _required) return;
         if constexpr (kIsJsonModelScalar<T>) {
             const auto it = _object.find(name);
@@ -103,8 +102,7 @@ public:
     const std::string& Error() const { return _error; }
 
 private:
-    template <class T>
-    static std::string ReadValue(const JsonModelObject& j, T& value) {
+    template <class T> static std::string ReadValue(const JsonModelObject& j, T& value) {
         if constexpr (std::is_same_v<T, bool>) {
             if (!j.is_boolean()) return "expected true or false";
             value = j.get<bool>();
@@ -126,8 +124,7 @@ private:
     }
 
     // Integers must be JSON integers that fit the field exactly: 2.5 or 1e20 are refused.
-    template <class T>
-    static std::string ReadInteger(const JsonModelObject& j, T& value) {
+    template <class T> static std::string ReadInteger(const JsonModelObject& j, T& value) {
         if (!j.is_number_integer()) return "expected an integer";
         if (j.is_number_unsigned()) {
             const auto u = j.get<std::uint64_t>();

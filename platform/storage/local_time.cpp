@@ -45,8 +45,7 @@ std::string LocalTime::Stamp(TimePoint instant) { return std::to_string(ToBinary
 std::chrono::seconds LocalTime::UtcOffset(TimePoint instant) {
     // Re-read TZ each time: localtime_r alone may keep a zone read earlier.
     ::tzset();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(instant));
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
     std::tm local{};
     if (::localtime_r(&seconds, &local) == nullptr) {
         return std::chrono::seconds(0);

@@ -39,11 +39,24 @@ constexpr int kMaxLengthPrefixBytes = 5;
 
 const char* RecordTypeName(std::uint8_t type) {
     static const char* const kNames[] = {
-        "SerializationHeader",  "ClassWithId",         "SystemClassWithMembers", "ClassWithMembers",
-        "SystemClassWithMembersAndTypes", "ClassWithMembersAndTypes", "BinaryObjectString", "BinaryArray",
-        "MemberPrimitiveTyped", "MemberReference",     "ObjectNull",             "MessageEnd",
-        "BinaryLibrary",        "ObjectNullMultiple256", "ObjectNullMultiple",   "ArraySinglePrimitive",
-        "ArraySingleObject",    "ArraySingleString",
+        "SerializationHeader",
+        "ClassWithId",
+        "SystemClassWithMembers",
+        "ClassWithMembers",
+        "SystemClassWithMembersAndTypes",
+        "ClassWithMembersAndTypes",
+        "BinaryObjectString",
+        "BinaryArray",
+        "MemberPrimitiveTyped",
+        "MemberReference",
+        "ObjectNull",
+        "MessageEnd",
+        "BinaryLibrary",
+        "ObjectNullMultiple256",
+        "ObjectNullMultiple",
+        "ArraySinglePrimitive",
+        "ArraySingleObject",
+        "ArraySingleString",
     };
     if (type < sizeof(kNames) / sizeof(kNames[0])) {
         return kNames[type];
@@ -198,8 +211,8 @@ public:
 
     bool Need(std::size_t count, std::string_view what) {
         if (Remaining() < count) {
-            return FailAt(_offset, fmt::format("the stream ends inside {} ({} bytes needed, {} left)", what, count,
-                                               Remaining()));
+            return FailAt(
+                _offset, fmt::format("the stream ends inside {} ({} bytes needed, {} left)", what, count, Remaining()));
         }
         return true;
     }
@@ -475,9 +488,9 @@ NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes) {
     const auto failed = [&]() { return Undecodable(in.Error()); };
 
     // Serialization header.
-    if (!in.ExpectRecord(kSerializationHeader, "the serialization header") ||
-        !in.ExpectInt32(kRootId, "the root id") || !in.ExpectInt32(kHeaderId, "the header id") ||
-        !in.ExpectInt32(kMajorVersion, "the major version") || !in.ExpectInt32(kMinorVersion, "the minor version")) {
+    if (!in.ExpectRecord(kSerializationHeader, "the serialization header") || !in.ExpectInt32(kRootId, "the root id") ||
+        !in.ExpectInt32(kHeaderId, "the header id") || !in.ExpectInt32(kMajorVersion, "the major version") ||
+        !in.ExpectInt32(kMinorVersion, "the minor version")) {
         return failed();
     }
 
@@ -657,8 +670,8 @@ NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes, const NrbfCla
     } else if (record.libraryName != shape.libraryName) {
         mismatch = fmt::format("the library is {}, expected {}", Quote(record.libraryName), Quote(shape.libraryName));
     } else if (record.members.size() != shape.members.size()) {
-        mismatch = fmt::format("class {} has {} members, expected {}", Quote(record.className),
-                               record.members.size(), shape.members.size());
+        mismatch = fmt::format("class {} has {} members, expected {}", Quote(record.className), record.members.size(),
+                               shape.members.size());
     } else {
         for (std::size_t i = 0; i < shape.members.size() && mismatch.empty(); ++i) {
             const NrbfMember& got = record.members[i];

@@ -153,11 +153,11 @@ TEST_F(AnalyticsTest, ALevelsAttemptsAddUpToItsDuration) {
     analytics.LevelStarted(3);
     AdvanceClock(40s);
     analytics.LevelCompleted(3);
-    EXPECT_THAT(events, ElementsAre("progression start Level 3", "design Levels:3:Started 100",
-                                    "progression fail Level 3", "design Levels:3:Failed",
-                                    "progression start Level 3", "progression fail Level 3", "design Levels:3:Failed",
-                                    "progression start Level 3", "progression complete Level 3",
-                                    "design Levels:3:Completed 90", "design Levels:Duration:3 90"));
+    EXPECT_THAT(events,
+                ElementsAre("progression start Level 3", "design Levels:3:Started 100", "progression fail Level 3",
+                            "design Levels:3:Failed", "progression start Level 3", "progression fail Level 3",
+                            "design Levels:3:Failed", "progression start Level 3", "progression complete Level 3",
+                            "design Levels:3:Completed 90", "design Levels:Duration:3 90"));
     EXPECT_FALSE(model->CurrentLevelStarted);
     EXPECT_EQ(model->CurrentLevelTotalPlaytime, 0.0);
     EXPECT_FALSE(Saved().CurrentLevelStarted);
@@ -192,7 +192,8 @@ TEST_F(AnalyticsTest, RewardedVideosAreReportedFirstEverAndFirstPerRun) {
     events.clear();
     analytics.RewardedVideoShown("double", 4);
     analytics.RewardedVideoShown("double", 5);
-    EXPECT_THAT(events, ElementsAre("design Rewarded:FirstWatched:double 4", "design Rewarded:FirstWatchedSession:double 4"));
+    EXPECT_THAT(events,
+                ElementsAre("design Rewarded:FirstWatched:double 4", "design Rewarded:FirstWatchedSession:double 4"));
 
     Analytics& again = Relaunch();
     events.clear();
@@ -264,10 +265,10 @@ TEST_F(AnalyticsTest, TheModelFileHoldsExactlyTheNineCountersUnderTheirNames) {
     const auto json = nlohmann::json::parse(in);
     std::vector<std::string> keys;
     for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
-    EXPECT_THAT(keys, ::testing::UnorderedElementsAre("GameLauched", "GameLauchedTime", "NumSessions",
-                                                      "LastOnlineTime", "SessionStartTime", "CurrentLevelStarted",
-                                                      "CurrentLevelStartTime", "CurrentLevelTotalPlaytime",
-                                                      "FirstTakenRewardedEver"));
+    EXPECT_THAT(keys,
+                ::testing::UnorderedElementsAre("GameLauched", "GameLauchedTime", "NumSessions", "LastOnlineTime",
+                                                "SessionStartTime", "CurrentLevelStarted", "CurrentLevelStartTime",
+                                                "CurrentLevelTotalPlaytime", "FirstTakenRewardedEver"));
     EXPECT_EQ(json["GameLauchedTime"].get<std::int64_t>(), platform::LocalTime::LocalTicks(kStartOfTest));
 }
 

@@ -28,8 +28,8 @@ SaveData SavedRecord() {
 
 TEST_F(RaceTest, StartShowsTheProgressAndStartsTheRaceAtOnce) {
     BuildRace(/*levelsPassed=*/0, /*coins=*/40);
-    EXPECT_THAT(startCalls, ElementsAre("screens.HideLevelResultScreen", "coins.SetValue(40)",
-                                        "progress.SetLevel(1)", "ui.StartLevel", "message LevelStarted"));
+    EXPECT_THAT(startCalls, ElementsAre("screens.HideLevelResultScreen", "coins.SetValue(40)", "progress.SetLevel(1)",
+                                        "ui.StartLevel", "message LevelStarted"));
     EXPECT_THAT(startEvents, ElementsAre("progression start Level 1", "design Levels:1:Started 0"));
     EXPECT_FALSE(overlay->GetSceneObject().ActiveSelf()) << "no movement tutorial on the very first level";
     EXPECT_TRUE(Globals::Instance().isFirstAttempt);
@@ -126,8 +126,8 @@ TEST_F(RaceTest, FailureIsAcceptedOnceAndSavesNothing) {
     controller->GameOver(FailReason::Crash());
     controller->GameOver(FailReason::Crash());
     controller->CompleteLevel(true);
-    EXPECT_THAT(g_journal, ElementsAre("player.WreckBody", "screens.ShowLevelFailedScreen(OFF THE TRACK!)",
-                                       "ui.FinishLevel"));
+    EXPECT_THAT(g_journal,
+                ElementsAre("player.WreckBody", "screens.ShowLevelFailedScreen(OFF THE TRACK!)", "ui.FinishLevel"));
     EXPECT_THAT(events, ElementsAre("progression fail Level 5", "design Levels:5:Failed"));
     EXPECT_EQ(Globals::Instance().levelsPassed, 4);
     EXPECT_FALSE(std::filesystem::exists(DataFile("game.save")));

@@ -17,7 +17,6 @@
 #include "game/main_controller.h"
 #include "platform/app/engine_hooks.h"
 #include "platform/input/scripted_input.h"
-#include "platform/app/engine_hooks.h"
 #include "tests/game/game_test_env.h"
 #include "ui/in_game_ui.h"
 #include "ui/movement_tutorial_screen.h"

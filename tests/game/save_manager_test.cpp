@@ -23,8 +23,8 @@ std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> Encode(const platform::NrbfClassRecord& record) {
@@ -151,8 +151,8 @@ TEST_F(SaveManagerTest, AnInterruptedSaveLeavesThePreviousSaveIntact) {
     ASSERT_TRUE(manager.SaveGame(Record(3, 30, false)));
     const std::vector<std::uint8_t> before = FileBytes(DataFile("game.save"));
 
-    for (platform::WriteStage stage : {platform::WriteStage::Write, platform::WriteStage::Sync,
-                                       platform::WriteStage::Rename}) {
+    for (platform::WriteStage stage :
+         {platform::WriteStage::Write, platform::WriteStage::Sync, platform::WriteStage::Rename}) {
         world->log.Clear();
         bool saved = true;
         {

@@ -28,8 +28,7 @@ public:
     ~TestWorld() { platform::Time::SetTimeScale(1.0f); }
 
     /// A new active root object with one component of type T.
-    template <class T>
-    T& Add(const std::string& name, platform::Transform* parent = nullptr) {
+    template <class T> T& Add(const std::string& name, platform::Transform* parent = nullptr) {
         return world.CreateObject(name, parent).AddComponent<T>();
     }
     platform::SceneObject& Object(const std::string& name, platform::Transform* parent = nullptr) {

@@ -217,8 +217,7 @@ TEST(RacetrackCurve, TrackIsTheParentsRacetrack) {
         lonely.Track();
         FAIL() << "expected an error";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Curve (Lonely) parent is not set. Parent should exist and have a 'Track' component.");
+        EXPECT_STREQ(e.what(), "Curve (Lonely) parent is not set. Parent should exist and have a 'Track' component.");
     }
     auto& plain = w.Object("Plain");
     auto& orphan = w.Add<RacetrackCurve>("Orphan", &plain.GetTransform());

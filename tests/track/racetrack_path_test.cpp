@@ -229,8 +229,8 @@ TEST(RacetrackPath, AnArcBeyondTheTracksSegmentBudgetIsRefused) {
     // 2^20 segments is the most a track holds; a 1 KB scene file must not ask for gigabytes.
     trike_test::TestWorld w;
     TrackBuilder b(w);
-    b.Arc(250);                        // 1,000 segments
-    b.Arc(262144.0f - 100.0f);         // fits alone, not after the first
+    b.Arc(250);                 // 1,000 segments
+    b.Arc(262144.0f - 100.0f);  // fits alone, not after the first
     b.Arc(1);
     Racetrack& track = b.Build();
     EXPECT_EQ(track.Segments().size(), 1005u);  // 1,000 + 4, and the closing segment

@@ -77,7 +77,8 @@ TEST(RacetrackSceneFile, BadTrackDataNamesTheFileAndTheValue) {
         Load(w, bad);
         FAIL() << "expected a scene file error";
     } catch (const platform::SceneFileError& e) {
-        EXPECT_STREQ(e.what(), "inline.json: /objects/0/children/0/components/0/Length: expected a number, got a string");
+        EXPECT_STREQ(e.what(),
+                     "inline.json: /objects/0/children/0/components/0/Length: expected a number, got a string");
     }
     const char* const unknown = R"({ "objects": [ { "name": "Track",
         "components": [ { "type": "Racetrack", "StartCurveWidening": { "Middle": 1 } } ] } ] })";

@@ -44,8 +44,7 @@ TEST_F(SampleTrack, HasEveryKindOfCurve) {
         jumps += c->IsJump ? 1 : 0;
         if (c->Type == RacetrackCurveType::Arc)
             EXPECT_EQ(std::fmod(c->Length, 0.25f), 0.0f) << c->Name() << ": arc lengths are whole segments";
-        else
-            EXPECT_GE(c->Length, 0.25f) << c->Name();
+        else EXPECT_GE(c->Length, 0.25f) << c->Name();
         EXPECT_LE(std::fabs(c->Angles.x), 12.0f) << c->Name();
         EXPECT_LE(std::fabs(c->Angles.y) / c->Length, 1.8f) << c->Name() << ": turns too sharply";
     }

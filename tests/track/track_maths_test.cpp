@@ -145,7 +145,7 @@ TEST(Curve1DUtils, GetCurve1DInterpolatesBetweenTheInnerValues) {
     const Curve1DCase cases[] = {
         {{0, 0, 10, 10}, B, {{0, 0}, {0.5f, 5}, {1, 10}}},
         {{0, 10, 10, 0}, B, {{0, 10}, {0.25f, 10}, {0.5f, 10}, {1, 10}}},  // both inner values clamped to 10
-        {{5, 10, 20, 7}, L, {{0, 10}, {0.5f, 15}, {2, 30}}},             // unclamped beyond the end
+        {{5, 10, 20, 7}, L, {{0, 10}, {0.5f, 15}, {2, 30}}},               // unclamped beyond the end
     };
     for (const auto& c : cases) {
         const auto curve = Curve1DUtils::GetCurve1D(c.z, c.type);
@@ -179,7 +179,7 @@ TEST(Bezier, PointsDerivativesAndTangents) {
     EXPECT_EQ(b.GetPt(0), Vector3(0, 0, 0));
     EXPECT_EQ(b.GetPt(1), Vector3(3, 0, 3));
     EXPECT_TRUE(Near(b.GetPt(0.5f), Vector3(0.75f, 0, 1.5f)));
-    EXPECT_TRUE(Near(b.GetPt(2), Vector3(12, 0, 6)));  // unclamped: weights −1, 6, −12, 8
+    EXPECT_TRUE(Near(b.GetPt(2), Vector3(12, 0, 6)));         // unclamped: weights −1, 6, −12, 8
     EXPECT_TRUE(Near(b.GetDerivative(0), Vector3(0, 0, 3)));  // 3·(p1 − p0)
     EXPECT_TRUE(Near(b.GetDerivative(1), Vector3(6, 0, 3)));  // 3·(p3 − p2)
     EXPECT_TRUE(Near(b.GetTangent(0), Vector3(0, 0, 1)));

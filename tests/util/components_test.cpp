@@ -3,9 +3,9 @@
 // a scene file.
 #include <gtest/gtest.h>
 
+#include "platform/app/engine_hooks.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
-#include "platform/app/engine_hooks.h"
 #include "platform/tween/tweens.h"
 #include "tests/support/test_world.h"
 #include "util/fake_child.h"
@@ -27,8 +27,7 @@ void ExpectNear(Vector3 actual, Vector3 expected) {
 
 class FakeChildTest : public ::testing::Test {
 protected:
-    FakeChildTest()
-        : parent(w.Object("Parent").GetTransform()), child(w.Add<FakeChild>("Child")) {
+    FakeChildTest() : parent(w.Object("Parent").GetTransform()), child(w.Add<FakeChild>("Child")) {
         parent.SetPosition({1, 0, 0});
         child.GetTransform().SetPosition({1, 0, 2});
         child.GetTransform().SetRotation(Quaternion::Euler(0, 30, 0));
@@ -125,7 +124,8 @@ TEST(HelperComponents, ReadFromASceneFile) {
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(follower->FakeParent->Name(), "Parent");
     EXPECT_EQ(tools->Target->Name(), "Parent");
-    EXPECT_EQ(GameObjectEx::GetBounds(*w.world.FindByPath(s, "Box")), platform::Bounds::FromMinMax({-1, 0, 0}, {1, 2, 2}));
+    EXPECT_EQ(GameObjectEx::GetBounds(*w.world.FindByPath(s, "Box")),
+              platform::Bounds::FromMinMax({-1, 0, 0}, {1, 2, 2}));
 }
 
 }  // namespace

@@ -14,10 +14,13 @@ using platform::Vector3;
 namespace {
 
 TEST(IntEx, ToOrdinal) {
-    struct Case { int num; const char* text; } cases[] = {
-        {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {11, "11th"},  {12, "12th"},
-        {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"},   {101, "101st"}, {111, "111th"},
-        {112, "112th"}, {113, "113th"}, {1000, "1000th"}, {0, "0"},     {-3, "-3"},    {-11, "-11"},
+    struct Case {
+        int num;
+        const char* text;
+    } cases[] = {
+        {1, "1st"},     {2, "2nd"},     {3, "3rd"},       {4, "4th"},   {11, "11th"},   {12, "12th"},
+        {13, "13th"},   {21, "21st"},   {22, "22nd"},     {23, "23rd"}, {101, "101st"}, {111, "111th"},
+        {112, "112th"}, {113, "113th"}, {1000, "1000th"}, {0, "0"},     {-3, "-3"},     {-11, "-11"},
     };
     for (const Case& c : cases) EXPECT_EQ(IntEx::ToOrdinal(c.num), c.text) << c.num;
 }
@@ -30,9 +33,11 @@ TEST(FloatEx, InRangeIncludesBothEnds) {
 }
 
 TEST(FloatEx, RoundToGoesHalfToEven) {
-    struct Case { float f, to, expected; } cases[] = {
-        {2.5f, 1, 2},  {3.5f, 1, 4},  {-2.5f, 1, -2}, {-3.5f, 1, -4}, {2.4f, 1, 2},
-        {7, 5, 5},     {12.5f, 5, 10}, {17.5f, 5, 20}, {0.3f, 0.25f, 0.25f},
+    struct Case {
+        float f, to, expected;
+    } cases[] = {
+        {2.5f, 1, 2}, {3.5f, 1, 4},   {-2.5f, 1, -2}, {-3.5f, 1, -4},       {2.4f, 1, 2},
+        {7, 5, 5},    {12.5f, 5, 10}, {17.5f, 5, 20}, {0.3f, 0.25f, 0.25f},
     };
     for (const Case& c : cases) EXPECT_EQ(FloatEx::RoundTo(c.f, c.to), c.expected) << c.f << " to " << c.to;
     EXPECT_EQ(FloatEx::RoundTo(2.5f), 2.0f) << "default step 1";

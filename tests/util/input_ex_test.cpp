@@ -1,8 +1,8 @@
 // The pointer in normalised screen units and the drag since the last press.
 #include <gtest/gtest.h>
 
-#include "platform/input/input.h"
 #include "platform/app/engine_hooks.h"
+#include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "tests/support/test_world.h"
 #include "util/input_ex.h"
@@ -34,10 +34,13 @@ protected:
 };
 
 TEST_F(InputExTest, MousePosMapsTheScreenOntoMinusOneToOne) {
-    struct Case { Vector2 pixels; Vector3 expected; } cases[] = {
-        {{200, 400}, {0, 0, 0}},    // centre
-        {{400, 800}, {1, 1, 0}},    // top-right corner
-        {{0, 0}, {-1, -1, 0}},      // bottom-left corner
+    struct Case {
+        Vector2 pixels;
+        Vector3 expected;
+    } cases[] = {
+        {{200, 400}, {0, 0, 0}},  // centre
+        {{400, 800}, {1, 1, 0}},  // top-right corner
+        {{0, 0}, {-1, -1, 0}},    // bottom-left corner
         {{100, 600}, {-0.5f, 0.5f, 0}},
     };
     for (const Case& c : cases) {

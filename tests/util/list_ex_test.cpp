@@ -25,7 +25,11 @@ protected:
 };
 
 TEST_F(ListExTest, WeightedIndexCases) {
-    struct Case { std::vector<float> weights; int expected; const char* why; } cases[] = {
+    struct Case {
+        std::vector<float> weights;
+        int expected;
+        const char* why;
+    } cases[] = {
         {{}, -1, "empty"},
         {{0, 0}, -1, "no positive weight"},
         {{-1, -5}, -1, "only negative weights"},
@@ -37,8 +41,7 @@ TEST_F(ListExTest, WeightedIndexCases) {
         {{-kInf, 4}, 1, "-inf is never chosen"},
     };
     for (const Case& c : cases)
-        for (int draw = 0; draw < 50; ++draw)
-            ASSERT_EQ(ListEx::GetRandomWeightedIndex(c.weights), c.expected) << c.why;
+        for (int draw = 0; draw < 50; ++draw) ASSERT_EQ(ListEx::GetRandomWeightedIndex(c.weights), c.expected) << c.why;
 }
 
 TEST_F(ListExTest, WeightedIndexDrawsOnceUnlessAWeightIsInfinite) {

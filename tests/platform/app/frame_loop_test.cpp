@@ -42,8 +42,8 @@ TEST_F(FrameOrder, OneFrameRunsThePassesAndHooksInTheDocumentedOrder) {
     };
     w.Step(1, kTwoSteps);
     EXPECT_EQ(CallLog(), (Calls{"A.Awake", "A.OnEnable",  // at creation
-                                "input", "A.Start", "A.FixedUpdate", "physics", "A.FixedUpdate", "physics",
-                                "A.Update", "A.LateUpdate", "cameras", "tweens", "render", "A.end-of-frame routine"}));
+                                "input", "A.Start", "A.FixedUpdate", "physics", "A.FixedUpdate", "physics", "A.Update",
+                                "A.LateUpdate", "cameras", "tweens", "render", "A.end-of-frame routine"}));
 
     CallLog().clear();
     w.Step(1, kTwoSteps);
@@ -77,9 +77,9 @@ TEST_F(FrameOrder, FixedStepsSeeTheFixedDeltaAndTheRestOfTheFrameItsOwn) {
 
 struct StepCase {
     const char* name;
-    float dt;          // real frame time, seconds
+    float dt;  // real frame time, seconds
     float timeScale;
-    int fixedSteps;    // in that one frame
+    int fixedSteps;  // in that one frame
 };
 
 class FixedSteps : public ::testing::TestWithParam<StepCase> {};
@@ -102,16 +102,15 @@ TEST_P(FixedSteps, OneFrameRunsAStepPerFixedDeltaOfScaledTime) {
     EXPECT_EQ(updates, 1) << "Update runs once per frame whatever the time scale";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameLoop, FixedSteps,
-    ::testing::Values(StepCase{"LongFrame", 0.1f, 1.0f, 5},       //
-                      StepCase{"ShortFrame", 0.01f, 1.0f, 0},     //
-                      StepCase{"ExactStep", 0.02f, 1.0f, 1},      //
-                      StepCase{"HalfSpeed", 0.1f, 0.5f, 2},       // 0.05 s of game time
-                      StepCase{"DoubleSpeed", 0.05f, 2.0f, 5},    //
-                      StepCase{"Paused", 0.1f, 0.0f, 0},          // Update still runs, with DeltaTime 0
-                      StepCase{"PausedShort", 1.0f / 60, 0.0f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FrameLoop, FixedSteps,
+                         ::testing::Values(StepCase{"LongFrame", 0.1f, 1.0f, 5},     //
+                                           StepCase{"ShortFrame", 0.01f, 1.0f, 0},   //
+                                           StepCase{"ExactStep", 0.02f, 1.0f, 1},    //
+                                           StepCase{"HalfSpeed", 0.1f, 0.5f, 2},     // 0.05 s of game time
+                                           StepCase{"DoubleSpeed", 0.05f, 2.0f, 5},  //
+                                           StepCase{"Paused", 0.1f, 0.0f, 0},  // Update still runs, with DeltaTime 0
+                                           StepCase{"PausedShort", 1.0f / 60, 0.0f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameLoop, StallIsCappedAtTheLongestFrame) {
     TestWorld w;

@@ -41,8 +41,11 @@ TEST(Color, LerpClampsAndOperatorsWorkPerChannel) {
 }
 
 TEST(Color, ToColor32ClampsAndRoundsHalfToEven) {
-    struct Case { float in; uint8_t out; } cases[] = {
-        {0.0f, 0}, {1.0f, 255}, {0.5f, 128},  // 127.5 → 128 (even)
+    struct Case {
+        float in;
+        uint8_t out;
+    } cases[] = {
+        {0.0f, 0},   {1.0f, 255},   {0.5f, 128},  // 127.5 → 128 (even)
         {0.25f, 64}, {0.998f, 254}, {1.2f, 255}, {-0.1f, 0}, {NAN, 0}, {INFINITY, 255},
     };
     for (const Case& c : cases) {
@@ -100,8 +103,11 @@ TEST(Bounds, EncapsulateGrowsAZeroBoxAroundItsStart) {
 
 TEST(Bounds, ContainsAndIntersectsIncludeTheFaces) {
     Bounds b(Vector3::Zero(), Vector3(2, 2, 2));
-    struct Case { Vector3 p; bool inside; } cases[] = {
-        {{0, 0, 0}, true}, {{1, 1, 1}, true}, {{-1, 0.5f, 0}, true},
+    struct Case {
+        Vector3 p;
+        bool inside;
+    } cases[] = {
+        {{0, 0, 0}, true},        {{1, 1, 1}, true},      {{-1, 0.5f, 0}, true},
         {{1.0001f, 0, 0}, false}, {{0, -1.5f, 0}, false}, {{0, 0, 2}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(b.Contains(c.p), c.inside) << c.p;

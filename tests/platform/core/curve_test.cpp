@@ -13,7 +13,10 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(Curve, EvaluatesCubicHermiteWithTangentsScaledByTheInterval) {
-    struct Case { Curve curve; float t, value; } cases[] = {
+    struct Case {
+        Curve curve;
+        float t, value;
+    } cases[] = {
         // Flat tangents on a unit interval: the smoothstep 3s² − 2s³.
         {Curve{{0, 0}, {1, 1}}, 0.25f, 0.15625f},
         {Curve{{0, 0}, {1, 1}}, 0.5f, 0.5f},
@@ -52,9 +55,11 @@ TEST(Curve, OneKeyIsConstantAndNoKeysIsZero) {
 }
 
 TEST(Curve, InfiniteTangentHoldsTheLeftValue) {
-    struct Case { Curve curve; } cases[] = {
-        {Curve{{0, 1, 0, kInf}, {1, 5}, {2, 5}}},    // infinite out-tangent on the left key
-        {Curve{{0, 1}, {1, 5, kInf, 0}, {2, 5}}},    // infinite in-tangent on the right key
+    struct Case {
+        Curve curve;
+    } cases[] = {
+        {Curve{{0, 1, 0, kInf}, {1, 5}, {2, 5}}},  // infinite out-tangent on the left key
+        {Curve{{0, 1}, {1, 5, kInf, 0}, {2, 5}}},  // infinite in-tangent on the right key
         {Curve{{0, 1, 0, -kInf}, {1, 5}, {2, 5}}},
     };
     for (const Case& c : cases) {

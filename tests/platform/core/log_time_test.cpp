@@ -12,7 +12,8 @@ namespace {
 
 TEST(Log, CaptureRecordsEntriesVerbatimInOrder) {
     LogCapture capture;
-    const std::string markup = "<color=#62316e><b>WARNING: Core running in debug mode! Please disable before deploy.</b></color>";
+    const std::string markup =
+        "<color=#62316e><b>WARNING: Core running in debug mode! Please disable before deploy.</b></color>";
     Log::Warning(markup);
     Log::Info("one");
     Log::Error("bad");
@@ -71,7 +72,10 @@ TEST(Log, ConsoleWritesLevelAndMessageToStandardError) {
 TEST(Log, SinkRemovingItselfWhileWritingIsSafe) {
     struct OneShot : LogSink {
         int calls = 0;
-        void Write(const LogEntry&) override { ++calls; Log::RemoveSink(this); }
+        void Write(const LogEntry&) override {
+            ++calls;
+            Log::RemoveSink(this);
+        }
     } sink;
     LogCapture capture;
     Log::AddSink(&sink);
@@ -119,8 +123,13 @@ TEST_F(TimeTest, TimeScaleZeroFreezesGameTimeWhileRealTimeRuns) {
 }
 
 TEST_F(TimeTest, TimeScaleMultipliesFrameTime) {
-    struct Case { float scale, real, scaled, effectiveScale; } cases[] = {
-        {2.0f, 0.1f, 0.2f, 2.0f}, {0.5f, 0.1f, 0.05f, 0.5f}, {-1.0f, 0.1f, 0.0f, 0.0f}, {NAN, 0.1f, 0.0f, 0.0f},
+    struct Case {
+        float scale, real, scaled, effectiveScale;
+    } cases[] = {
+        {2.0f, 0.1f, 0.2f, 2.0f},
+        {0.5f, 0.1f, 0.05f, 0.5f},
+        {-1.0f, 0.1f, 0.0f, 0.0f},
+        {NAN, 0.1f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -133,8 +142,14 @@ TEST_F(TimeTest, TimeScaleMultipliesFrameTime) {
 }
 
 TEST_F(TimeTest, RealFrameTimeIsClamped) {
-    struct Case { float in, out; } cases[] = {
-        {10.0f, Time::kMaxFrameTime}, {-0.5f, 0.0f}, {NAN, 0.0f}, {Time::kMaxFrameTime, Time::kMaxFrameTime}, {0.016f, 0.016f},
+    struct Case {
+        float in, out;
+    } cases[] = {
+        {10.0f, Time::kMaxFrameTime},
+        {-0.5f, 0.0f},
+        {NAN, 0.0f},
+        {Time::kMaxFrameTime, Time::kMaxFrameTime},
+        {0.016f, 0.016f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -14,9 +14,11 @@ namespace {
 using testing::Near;
 
 TEST(Mathf, RoundHalfEvenTakesTheEvenIntegerOnExactHalves) {
-    struct Case { float in, out; } cases[] = {
-        {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0}, {1.5f, 2},
-        {2.4999998f, 2}, {2.5000002f, 3}, {-0.4f, 0}, {7.0f, 7},
+    struct Case {
+        float in, out;
+    } cases[] = {
+        {2.5f, 2}, {3.5f, 4},       {-2.5f, -2},     {-3.5f, -4}, {0.5f, 0},
+        {1.5f, 2}, {2.4999998f, 2}, {2.5000002f, 3}, {-0.4f, 0},  {7.0f, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -57,12 +59,12 @@ TEST(Mathf, AngleHelpersWrap) {
 }
 
 TEST(Vector3, NormalizedIsZeroAtOrBelowTheThreshold) {
-    struct Case { Vector3 v; bool zero; } cases[] = {
-        {{0.00001f, 0, 0}, true},
-        {{0, 0, -0.00001f}, true},
-        {{0.0000101f, 0, 0}, false},
-        {{3, 4, 0}, false},
-        {{0, 0, 0}, true},
+    struct Case {
+        Vector3 v;
+        bool zero;
+    } cases[] = {
+        {{0.00001f, 0, 0}, true}, {{0, 0, -0.00001f}, true}, {{0.0000101f, 0, 0}, false},
+        {{3, 4, 0}, false},       {{0, 0, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.v);

@@ -11,7 +11,11 @@ namespace {
 using testing::Near;
 using testing::SameRotation;
 
-struct Trs { Vector3 position; Vector3 euler; Vector3 scale; };
+struct Trs {
+    Vector3 position;
+    Vector3 euler;
+    Vector3 scale;
+};
 const Trs kTrs[] = {
     {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
     {{1, 2, 3}, {0, 90, 0}, {1, 1, 1}},
@@ -28,7 +32,8 @@ TEST(Matrix4x4, TrsScalesThenRotatesThenMoves) {
         Vector3 p(0.5f, -1, 2);
         EXPECT_TRUE(Near(m.MultiplyPoint(p), t.position + q * Vector3::Scale(t.scale, p), 1e-4f));
         EXPECT_TRUE(Near(m.MultiplyPoint3x4(p), m.MultiplyPoint(p), 1e-5f));
-        EXPECT_TRUE(Near(m.MultiplyVector(p), q * Vector3::Scale(t.scale, p), 1e-4f)) << "directions ignore translation";
+        EXPECT_TRUE(Near(m.MultiplyVector(p), q * Vector3::Scale(t.scale, p), 1e-4f))
+            << "directions ignore translation";
     }
 }
 

@@ -16,17 +16,29 @@ using testing::SameRotation;
 
 // The standard rotation matrices of the track conventions, in double.
 using M3 = double[3][3];
-void Rx(double a, M3 r) { double c = std::cos(a), s = std::sin(a); double m[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}}; std::copy(&m[0][0], &m[0][0] + 9, &r[0][0]); }
-void Ry(double a, M3 r) { double c = std::cos(a), s = std::sin(a); double m[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}}; std::copy(&m[0][0], &m[0][0] + 9, &r[0][0]); }
-void Rz(double a, M3 r) { double c = std::cos(a), s = std::sin(a); double m[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}}; std::copy(&m[0][0], &m[0][0] + 9, &r[0][0]); }
+void Rx(double a, M3 r) {
+    double c = std::cos(a), s = std::sin(a);
+    double m[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
+    std::copy(&m[0][0], &m[0][0] + 9, &r[0][0]);
+}
+void Ry(double a, M3 r) {
+    double c = std::cos(a), s = std::sin(a);
+    double m[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
+    std::copy(&m[0][0], &m[0][0] + 9, &r[0][0]);
+}
+void Rz(double a, M3 r) {
+    double c = std::cos(a), s = std::sin(a);
+    double m[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
+    std::copy(&m[0][0], &m[0][0] + 9, &r[0][0]);
+}
 void Mul(const M3 a, const M3 b, M3 r) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
 }
 
 const Vector3 kAngles[] = {
-    {0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {-35, 170, -80},
-    {89, 10, 20}, {-60, -120, 200}, {400, -700, 33}, {123, 234, 345},
+    {0, 0, 0},       {30, 0, 0},   {0, 45, 0},       {0, 0, 60},      {10, 20, 30},
+    {-35, 170, -80}, {89, 10, 20}, {-60, -120, 200}, {400, -700, 33}, {123, 234, 345},
 };
 
 TEST(QuaternionEuler, MatchesRyRxRzBuiltByHand) {
@@ -34,7 +46,9 @@ TEST(QuaternionEuler, MatchesRyRxRzBuiltByHand) {
     for (Vector3 e : kAngles) {
         SCOPED_TRACE(::testing::Message() << e);
         M3 rx, ry, rz, t, expected;
-        Rx(e.x * d2r, rx); Ry(e.y * d2r, ry); Rz(e.z * d2r, rz);
+        Rx(e.x * d2r, rx);
+        Ry(e.y * d2r, ry);
+        Rz(e.z * d2r, rz);
         Mul(rx, rz, t);
         Mul(ry, t, expected);  // Ry · (Rx · Rz)
         Matrix4x4 m = Matrix4x4::Rotate(Quaternion::Euler(e));
@@ -69,12 +83,12 @@ TEST(QuaternionEuler, EulerAnglesRoundTripIntoZeroTo360) {
 }
 
 TEST(QuaternionEuler, EulerAnglesReadsBackTheWrappedAngles) {
-    struct Case { Vector3 in, out; } cases[] = {
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 360, 0}, {0, 0, 0}},
-        {{0, -0.00001f, 0}, {0, 0, 0}},   // rounds to 360, which is read as 0
-        {{100, 0, 0}, {80, 180, 180}},    // pitch past 90 flips yaw and bank
+    struct Case {
+        Vector3 in, out;
+    } cases[] = {
+        {{10, 20, 30}, {10, 20, 30}},  {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 360, 0}, {0, 0, 0}},      {{0, -0.00001f, 0}, {0, 0, 0}},  // rounds to 360, which is read as 0
+        {{100, 0, 0}, {80, 180, 180}},                                  // pitch past 90 flips yaw and bank
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.in);
@@ -85,7 +99,9 @@ TEST(QuaternionEuler, EulerAnglesReadsBackTheWrappedAngles) {
 TEST(QuaternionEuler, GimbalLockPutsTheWholeTurnIntoYaw) {
     // Pitch ±90: bank and yaw share an axis; z reads 0 and y holds y − z (pitch +90)
     // or y + z (pitch −90).
-    struct Case { Vector3 in, out; } cases[] = {
+    struct Case {
+        Vector3 in, out;
+    } cases[] = {
         {{90, 30, 40}, {90, 350, 0}},
         {{-90, 30, 40}, {270, 70, 0}},
         {{90, 0, 0}, {90, 0, 0}},
@@ -119,7 +135,9 @@ TEST(Quaternion, AngleAxisRotatesByTheRightHandRuleInTheseCoordinates) {
 }
 
 TEST(Quaternion, LookRotationTurnsForwardOntoForwardAndUpTowardUp) {
-    struct Case { Vector3 forward, up; } cases[] = {
+    struct Case {
+        Vector3 forward, up;
+    } cases[] = {
         {{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 0, -2}, {0, 1, 0}},
         {{1, 2, 3}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 1}}, {{-3, 0.5f, 1}, {1, 1, 0}},
     };
@@ -145,16 +163,21 @@ TEST(Quaternion, LookRotationEdgeCases) {
         EXPECT_TRUE(SameRotation(q, Quaternion::FromToRotation(Vector3::Forward(), f)));
     }
     // A zero up behaves like a parallel one.
-    EXPECT_TRUE(Near(Quaternion::LookRotation(Vector3::Right(), Vector3::Zero()) * Vector3::Forward(), Vector3::Right()));
+    EXPECT_TRUE(
+        Near(Quaternion::LookRotation(Vector3::Right(), Vector3::Zero()) * Vector3::Forward(), Vector3::Right()));
 }
 
 TEST(Quaternion, FromToRotationIsTheSmallestArc) {
-    struct Case { Vector3 from, to; } cases[] = {
-        {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 2}}, {{1, 2, 3}, {-2, 0.5f, 1}},
+    struct Case {
+        Vector3 from, to;
+    } cases[] = {
+        {{1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 1}, {0, 0, 2}},
+        {{1, 2, 3}, {-2, 0.5f, 1}},
         {{0, 0, 1}, {0.001f, 0, -1}},  // almost opposite
         {{0.3f, -0.5f, 0.8f}, {-0.3f, 0.5003f, -0.8f}},
         {{-2, 7, 1}, {2, -7.002f, -1.001f}},
-        {{0, 0, 1}, {0, 0, -1}},       // opposite: half a turn about a perpendicular axis
+        {{0, 0, 1}, {0, 0, -1}},  // opposite: half a turn about a perpendicular axis
         {{1, 0, 0}, {-1, 0, 0}},
         {{0, 3, 0}, {0, -1, 0}},
         {{1, 1, 1}, {-1, -1, -1}},
@@ -192,7 +215,8 @@ TEST(Quaternion, SlerpTakesTheShorterArcAndClampsT) {
     EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, b, -3.0f), a));
     EXPECT_TRUE(SameRotation(Quaternion::Lerp(a, b, 1.7f), b));
     EXPECT_TRUE(SameRotation(Quaternion::SlerpUnclamped(a, b, 2.0f), Quaternion::Euler(0, 180, 0)));
-    EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, Quaternion::Euler(0, 0.01f, 0), 0.5f), Quaternion::Euler(0, 0.005f, 0)));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::Slerp(a, Quaternion::Euler(0, 0.01f, 0), 0.5f), Quaternion::Euler(0, 0.005f, 0)));
 }
 
 TEST(Quaternion, RotateTowardsStepsByAtMostTheGivenAngle) {
@@ -219,8 +243,7 @@ TEST(Quaternion, RotatingAVectorMatchesTheMatrix) {
         SCOPED_TRACE(::testing::Message() << e);
         Quaternion q = Quaternion::Euler(e);
         Matrix4x4 m = Matrix4x4::Rotate(q);
-        for (Vector3 v : {Vector3(1, 0, 0), Vector3(0.3f, -2, 5)})
-            EXPECT_TRUE(Near(q * v, m.MultiplyVector(v), 1e-5f));
+        for (Vector3 v : {Vector3(1, 0, 0), Vector3(0.3f, -2, 5)}) EXPECT_TRUE(Near(q * v, m.MultiplyVector(v), 1e-5f));
     }
 }
 

@@ -13,14 +13,20 @@ namespace {
 
 TEST(Random, GeneratorMatchesTheXoshiro128StarStarReference) {
     Xoshiro128StarStar g;
-    g.s[0] = 1; g.s[1] = 2; g.s[2] = 3; g.s[3] = 4;
+    g.s[0] = 1;
+    g.s[1] = 2;
+    g.s[2] = 3;
+    g.s[3] = 4;
     const uint32_t expected[] = {11520u, 0u, 5927040u, 70819200u, 2031721883u, 1637235492u};
     for (uint32_t e : expected) EXPECT_EQ(g.Next(), e);
 }
 
 TEST(Random, SequenceForASeedIsFixed) {
     // splitmix64(seed) fills the state; these values must never change (replays, tests).
-    struct Case { uint32_t seed; uint32_t first[4]; } cases[] = {
+    struct Case {
+        uint32_t seed;
+        uint32_t first[4];
+    } cases[] = {
         {0, {0xdec9045du, 0x9a089d75u, 0xab77d362u, 0xc3e16405u}},
         {42, {0x69e85a2au, 0xf843fad0u, 0x0105185fu, 0x8a1f1ea6u}},
         {12345, {0x89f4befdu, 0x94e95a78u, 0x7a8293bcu, 0xf0f3ccf8u}},
@@ -66,7 +72,9 @@ TEST(Random, ValueMapReachesBothEnds) {
 }
 
 TEST(Random, IntRangeMapNeverReachesMax) {
-    struct Case { int min, max; } cases[] = {
+    struct Case {
+        int min, max;
+    } cases[] = {
         {0, 1}, {0, 2}, {0, 360}, {-5, 5}, {-1000000, 7}, {INT_MIN, INT_MAX}, {INT_MAX - 1, INT_MAX},
     };
     for (const Case& c : cases) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/input.h"
 #include "platform/app/engine_hooks.h"
+#include "platform/input/input.h"
 #include "platform/input/screen.h"
 #include "platform/input/scripted_input.h"
 #include "tests/support/test_world.h"

@@ -27,8 +27,8 @@ struct Sighting {
     bool operator==(const Sighting&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Sighting& s) {
-    return os << "{ref " << s.refToObject << ", probe ref " << s.refToProbe << ", by type " << s.byType
-              << ", by path " << s.byPath << ", by tag " << s.byTag << "}";
+    return os << "{ref " << s.refToObject << ", probe ref " << s.refToProbe << ", by type " << s.byType << ", by path "
+              << s.byPath << ", by tag " << s.byTag << "}";
 }
 
 TEST_F(Destruction, ObjectStaysFoundAndRunningUntilTheEndOfTheFrame) {
@@ -149,19 +149,18 @@ TEST_P(DestroyFromOnDestroy, IsCarriedOutInTheSameFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Destruction, DestroyFromOnDestroy,
-    ::testing::Values(
-        ChainCase{"AnotherObject",
-                  [](platform::World& w, SceneObject&, SceneObject& other) { w.Destroy(other); },
-                  {"FirstChild.OnDestroy", "First.OnDestroy", "First.OnDestroy", "Other.OnDestroy"}},
-        // The sibling goes with its object anyway: it must not be destroyed a second time.
-        ChainCase{"ASiblingComponent",
-                  [](platform::World& w, SceneObject& self, SceneObject&) {
-                      w.Destroy(*self.GetComponents<Probe>().back());
-                  },
-                  {"FirstChild.OnDestroy", "First.OnDestroy", "First.OnDestroy"}},
-        ChainCase{"ItsOwnObjectAgain",
-                  [](platform::World& w, SceneObject& self, SceneObject&) { w.Destroy(self); },
-                  {"FirstChild.OnDestroy", "First.OnDestroy", "First.OnDestroy"}}),
+    ::testing::Values(ChainCase{"AnotherObject",
+                                [](platform::World& w, SceneObject&, SceneObject& other) { w.Destroy(other); },
+                                {"FirstChild.OnDestroy", "First.OnDestroy", "First.OnDestroy", "Other.OnDestroy"}},
+                      // The sibling goes with its object anyway: it must not be destroyed a second time.
+                      ChainCase{"ASiblingComponent",
+                                [](platform::World& w, SceneObject& self, SceneObject&) {
+                                    w.Destroy(*self.GetComponents<Probe>().back());
+                                },
+                                {"FirstChild.OnDestroy", "First.OnDestroy", "First.OnDestroy"}},
+                      ChainCase{"ItsOwnObjectAgain",
+                                [](platform::World& w, SceneObject& self, SceneObject&) { w.Destroy(self); },
+                                {"FirstChild.OnDestroy", "First.OnDestroy", "First.OnDestroy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Destruction, OnDestroyMayDisableComponentsWithoutASecondOnDisable) {
@@ -176,7 +175,8 @@ TEST_F(Destruction, OnDestroyMayDisableComponentsWithoutASecondOnDisable) {
     CallLog().clear();
     w.world.Destroy(o);
     w.Step(1, kNoStep);
-    EXPECT_EQ(LogWithout({"Update"}), (Calls{"Sphere.OnDisable", "Sphere.OnDisable", "Sphere.OnDestroy", "Sphere.OnDestroy"}));
+    EXPECT_EQ(LogWithout({"Update"}),
+              (Calls{"Sphere.OnDisable", "Sphere.OnDisable", "Sphere.OnDestroy", "Sphere.OnDestroy"}));
 }
 
 // Tools destroy at once; a behaviour doing so from its Start must not cost a later one its Start.

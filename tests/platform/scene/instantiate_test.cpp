@@ -52,9 +52,8 @@ TEST_F(Instantiate, RemapsReferencesIntoTheCopyAndKeepsThoseOutsideIt) {
 
     EXPECT_EQ(carCopy.target.Get(), &wheelObject);
     EXPECT_EQ(carCopy.partner.Get(), &wheelCopy);
-    EXPECT_EQ(carCopy.points,
-              (std::vector<platform::Ref<Transform>>{copy.GetTransform(), wheelObject.GetTransform(),
-                                                      garage.GetTransform()}));
+    EXPECT_EQ(carCopy.points, (std::vector<platform::Ref<Transform>>{copy.GetTransform(), wheelObject.GetTransform(),
+                                                                     garage.GetTransform()}));
     EXPECT_EQ(wheelCopy.target.Get(), &garage.GetSceneObject()) << "outside the copied subtree: kept";
     EXPECT_EQ(wheelCopy.partner.Get(), &carCopy);
     EXPECT_EQ(car.target.Get(), &wheel.GetSceneObject()) << "the original is untouched";
@@ -89,7 +88,8 @@ TEST_F(Instantiate, KeepsInactiveObjectsAndDisabledComponentsAsTheyAre) {
     car.SetEnabled(false);
     CallLog().clear();
     SceneObject& copy = w.world.Instantiate(car.GetSceneObject());
-    EXPECT_EQ(CallLog(), (Calls{"Car.Awake"})) << "a disabled component wakes but is not enabled; an inactive object sleeps";
+    EXPECT_EQ(CallLog(), (Calls{"Car.Awake"}))
+        << "a disabled component wakes but is not enabled; an inactive object sleeps";
     EXPECT_FALSE(copy.GetComponent<Probe>()->Enabled());
     EXPECT_FALSE(copy.GetTransform().GetChild(0)->GetSceneObject().ActiveSelf());
 }
@@ -101,7 +101,8 @@ TEST_F(Instantiate, PlacesTheCopyUnderAParentOrAtAWorldPose) {
 
     SceneObject& child = w.world.Instantiate(car.GetSceneObject(), &holder.GetTransform());
     EXPECT_EQ(child.GetTransform().Parent(), &holder.GetTransform());
-    EXPECT_EQ(child.GetTransform().LocalPosition(), Vector3(1, 2, 3)) << "the original's local placement, under the parent";
+    EXPECT_EQ(child.GetTransform().LocalPosition(), Vector3(1, 2, 3))
+        << "the original's local placement, under the parent";
 
     const Vector3 where(5, 0, 5);
     const Quaternion facing = Quaternion::Euler(0, 45, 0);
@@ -123,8 +124,7 @@ TEST_F(Instantiate, TemplatesNeverRunButTheirCopiesDo) {
     w.world.SetAssetDirectory(TRIKE_TEST_DATA_DIR);
     SceneObject& coin = w.world.LoadTemplate(std::string(TRIKE_TEST_DATA_DIR) + "/templates/coin.json");
     EXPECT_FALSE(coin.ActiveInHierarchy());
-    EXPECT_EQ(&coin, &w.world.LoadTemplate(std::string(TRIKE_TEST_DATA_DIR) + "/templates/coin.json"))
-        << "loaded once";
+    EXPECT_EQ(&coin, &w.world.LoadTemplate(std::string(TRIKE_TEST_DATA_DIR) + "/templates/coin.json")) << "loaded once";
     w.Step(2);
     EXPECT_EQ(LogWith("Coin"), Calls{});
     EXPECT_EQ(LogWith("Sparkle"), Calls{});

@@ -9,7 +9,6 @@
 namespace trike_test {
 namespace {
 
-
 class Lifecycle : public SceneTest {
 protected:
     TestWorld w;
@@ -42,11 +41,12 @@ TEST_P(FirstFrame, StartRunsOnceBeforeTheFirstStepOfAnyKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lifecycle, FirstFrame,
-    ::testing::Values(
-        FirstFrameCase{"TwoFixedSteps", kTwoSteps, 1.0f,
-                       {"A.Start", "A.FixedUpdate", "A.FixedUpdate", "A.Update", "A.LateUpdate"}},
-        FirstFrameCase{"NoFixedStep", kNoStep, 1.0f, {"A.Start", "A.Update", "A.LateUpdate"}},
-        FirstFrameCase{"TimeScaleZero", kTwoSteps, 0.0f, {"A.Start", "A.Update", "A.LateUpdate"}}),
+    ::testing::Values(FirstFrameCase{"TwoFixedSteps",
+                                     kTwoSteps,
+                                     1.0f,
+                                     {"A.Start", "A.FixedUpdate", "A.FixedUpdate", "A.Update", "A.LateUpdate"}},
+                      FirstFrameCase{"NoFixedStep", kNoStep, 1.0f, {"A.Start", "A.Update", "A.LateUpdate"}},
+                      FirstFrameCase{"TimeScaleZero", kTwoSteps, 0.0f, {"A.Start", "A.Update", "A.LateUpdate"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, BehavioursRunInCreationOrderInEveryPass) {
@@ -58,8 +58,8 @@ TEST_F(Lifecycle, BehavioursRunInCreationOrderInEveryPass) {
 }
 
 struct SpawnCase {
-    const char* hook;   // the spawner's hook that creates the newcomer
-    Calls newcomer;     // the newcomer's first calls
+    const char* hook;  // the spawner's hook that creates the newcomer
+    Calls newcomer;    // the newcomer's first calls
 };
 
 class Spawn : public Lifecycle, public ::testing::WithParamInterface<SpawnCase> {};
@@ -171,8 +171,9 @@ TEST_F(Lifecycle, ComponentAddedAtRunTimeWakesAtOnceAndStartsBeforeItsFirstStep)
     };
     CallLog().clear();
     w.Step(2, kNoStep);
-    EXPECT_EQ(LogWithout({"FixedUpdate"}), (Calls{"A.Start", "A.Update", "A.Awake", "A.OnEnable", "A.LateUpdate",  // frame 1
-                                "A.Start", "A.Update", "A.Update", "A.LateUpdate", "A.LateUpdate"}));
+    EXPECT_EQ(LogWithout({"FixedUpdate"}),
+              (Calls{"A.Start", "A.Update", "A.Awake", "A.OnEnable", "A.LateUpdate",  // frame 1
+                     "A.Start", "A.Update", "A.Update", "A.LateUpdate", "A.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ChangesMadeInsideAPassApplyToTheRestOfThatPass) {

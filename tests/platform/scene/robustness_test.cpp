@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/scene/scene_file.h"
-#include "tests/support/test_world.h"
 #include "tests/platform/scene/scene_probe.h"
+#include "tests/support/test_world.h"
 
 namespace trike_test {
 namespace {
@@ -27,7 +27,8 @@ TEST_F(Robustness, AThrowingUpdateIsLoggedAndTheOthersStillRun) {
     Probe& after = w.Add<Probe>("After");
     w.Step(2);
     EXPECT_EQ(after.updates, 2);
-    EXPECT_EQ(w.log.Messages(platform::LogLevel::Exception), (std::vector<std::string>{"thrower broke", "thrower broke"}));
+    EXPECT_EQ(w.log.Messages(platform::LogLevel::Exception),
+              (std::vector<std::string>{"thrower broke", "thrower broke"}));
 }
 
 TEST_F(Robustness, DisabledComponentsAndFloatsRoundTripThroughAFile) {
@@ -52,8 +53,9 @@ TEST_F(Robustness, ANonBooleanEnabledFlagIsRefusedWithItsPath) {
     TestWorld w;
     platform::SceneFileLoader loader(w.world);
     try {
-        loader.Prepare(platform::Json::parse(R"({"objects": [{"name": "P", "components": [{"type": "Probe", "enabled": 1}]}]})"),
-                       "flag.json");
+        loader.Prepare(
+            platform::Json::parse(R"({"objects": [{"name": "P", "components": [{"type": "Probe", "enabled": 1}]}]})"),
+            "flag.json");
         FAIL() << "the file was accepted";
     } catch (const platform::SceneFileError& e) {
         EXPECT_STREQ(e.what(), "flag.json: /objects/0/components/0/enabled: expected true or false, got an integer");
@@ -99,8 +101,7 @@ TEST_P(NestingDepth, DeepTreesAreRefusedWithTheirPlaceInsteadOfExhaustingTheStac
 
 INSTANTIATE_TEST_SUITE_P(Robustness, NestingDepth,
                          ::testing::Values(DepthCase{platform::kMaxSceneDepth - 1, true},
-                                           DepthCase{platform::kMaxSceneDepth, false},
-                                           DepthCase{100000, false}),
+                                           DepthCase{platform::kMaxSceneDepth, false}, DepthCase{100000, false}),
                          [](const auto& info) { return std::to_string(info.param.levels) + "Levels"; });
 
 TEST_F(Robustness, ATemplateInstanceMayNotCarryATreePastTheDepthLimit) {
@@ -171,10 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Robustness, NameUnfitForAPath,
 TEST_F(Robustness, AReferenceOutOfTheSceneIsWrittenAsNoneWithAWarning) {
     TestWorld w;
     platform::SceneFileLoader loader(w.world);
-    platform::Scene& scene = loader.Commit(loader.Prepare(
-        platform::Json::parse(R"({"objects": [{"name": "Keeper"},
+    platform::Scene& scene = loader.Commit(loader.Prepare(platform::Json::parse(R"({"objects": [{"name": "Keeper"},
                                               {"name": "Referrer", "components": [{"type": "Probe", "target": "Keeper"}]}]})"),
-        "keeper.json"));
+                                                          "keeper.json"));
     w.world.DontDestroyOnLoad(*scene.RootObjects()[0]);
 
     const platform::Json written = platform::SceneToJson(scene);

@@ -39,7 +39,9 @@ bool Consecutive(const Calls& entries) {
 
 class Routines : public SceneTest {
 protected:
-    Routines() { w.loop.AddHook(FramePhase::Render, [] { Record("render"); }); }
+    Routines() {
+        w.loop.AddHook(FramePhase::Render, [] { Record("render"); });
+    }
 
     /// Steps frames of kFrame until the log gets the entry (at most maxFrames).
     Seen StepUntil(const std::string& entry, int maxFrames = 40) {
@@ -92,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"RealSecondsAtDoubleSpeed", 2.0f, [] { return platform::WaitRealSeconds(0.25f); }, {5, false}},
         // A routine is stepped at most once per frame: no wait ends in the frame it began.
         WaitCase{"ZeroSeconds", 1.0f, [] { return platform::WaitSeconds(0.0f); }, {2, false}},
-        WaitCase{"Until", 1.0f, [] { return platform::WaitUntil([] { return Time::FrameCount() >= 3; }); }, {4, false}}),
+        WaitCase{
+            "Until", 1.0f, [] { return platform::WaitUntil([] { return Time::FrameCount() >= 3; }); }, {4, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Routines, GameTimeWaitStandsStillAtTimeScaleZeroWhileARealTimeWaitRunsOn) {

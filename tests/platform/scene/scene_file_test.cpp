@@ -95,9 +95,11 @@ TEST_F(SceneFiles, TemplateInstanceIsACopyWithItsOwnOverrides) {
 
 TEST_F(SceneFiles, WholeFileWakesInFileOrderAndInactiveObjectsAtTheirFirstActivation) {
     Scene& s = LoadGarage();
-    EXPECT_EQ(LogWith("Awake"), (Calls{"Track.Awake", "Curve.Awake", "Coin 1.Awake", "Sparkle.Awake", "Spawner.Awake"}));
+    EXPECT_EQ(LogWith("Awake"),
+              (Calls{"Track.Awake", "Curve.Awake", "Coin 1.Awake", "Sparkle.Awake", "Spawner.Awake"}));
     w.Step(1, 0.01f);
-    EXPECT_EQ(LogWith("Start"), (Calls{"Track.Start", "Curve.Start", "Coin 1.Start", "Sparkle.Start", "Spawner.Start"}));
+    EXPECT_EQ(LogWith("Start"),
+              (Calls{"Track.Start", "Curve.Start", "Coin 1.Start", "Sparkle.Start", "Spawner.Start"}));
 
     CallLog().clear();
     Find(s, "Popup").SetActive(true);
@@ -170,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/1/components/0/points/1", "no object at path 'Plain/Tyre'"},
         BrokenCase{"UnknownId", R"({"name": "Car", "components": [{"type": "Probe", "target": "#nope"}]})",
                    "/objects/1/components/0/target", "no object with id 'nope'"},
-        BrokenCase{"ReferenceOfTheWrongType", R"({"name": "Car", "components": [{"type": "Probe", "partner": "Plain"}]})",
+        BrokenCase{"ReferenceOfTheWrongType",
+                   R"({"name": "Car", "components": [{"type": "Probe", "partner": "Plain"}]})",
                    "/objects/1/components/0/partner", "'Plain' has no component of the referenced type"},
         BrokenCase{"MissingTemplate", R"({"template": "templates/none.json"})", "/objects/1/template", "cannot open"},
         BrokenCase{"ObjectSetting", R"({"name": "Car", "position": [1, 2]})", "/objects/1/position",
@@ -185,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "number -1e+39 is out of the float range"},
         BrokenCase{"TemplateOutsideTheAssets", R"({"template": "../scenes/garage.json"})", "/objects/1/template",
                    "template path '../scenes/garage.json' leaves the asset directory"},
-        BrokenCase{"ReferenceOutsideTheAssets", R"({"name": "Car", "components": [{"type": "Probe", "target": "@/etc/hostname"}]})",
+        BrokenCase{"ReferenceOutsideTheAssets",
+                   R"({"name": "Car", "components": [{"type": "Probe", "target": "@/etc/hostname"}]})",
                    "/objects/1/components/0/target", "template path '/etc/hostname' leaves the asset directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -30,7 +30,9 @@ inline std::vector<std::string>& CallLog() {
     static std::vector<std::string> log;
     return log;
 }
-inline void Record(const platform::Component& c, const std::string& what) { CallLog().push_back(c.Name() + "." + what); }
+inline void Record(const platform::Component& c, const std::string& what) {
+    CallLog().push_back(c.Name() + "." + what);
+}
 inline void Record(const std::string& what) { CallLog().push_back(what); }
 
 /// The log without the entries whose text contains one of the given words.
@@ -57,8 +59,7 @@ public:
     platform::Ref<platform::SceneObject> target;
     std::vector<platform::Ref<platform::Transform>> points;
     platform::Ref<Probe> partner;
-    template <class V>
-    void Fields(V& v) {
+    template <class V> void Fields(V& v) {
         v("value", value);
         v("target", target);
         v("points", points);

@@ -50,7 +50,8 @@ TEST(LocalTime, BinaryEncodingOfFixedInstants) {
         const std::int64_t binary = LocalTime::ToBinary(f.instant);
         EXPECT_LT(binary, 0);
         EXPECT_EQ(static_cast<std::uint64_t>(binary) & LocalTime::kLocalKindBit, LocalTime::kLocalKindBit);
-        EXPECT_EQ(static_cast<std::int64_t>(static_cast<std::uint64_t>(binary) & ~LocalTime::kLocalKindBit), f.utcTicks);
+        EXPECT_EQ(static_cast<std::int64_t>(static_cast<std::uint64_t>(binary) & ~LocalTime::kLocalKindBit),
+                  f.utcTicks);
         EXPECT_EQ(LocalTime::Stamp(f.instant), f.stamp);
     }
 }
@@ -100,8 +101,8 @@ private:
 };
 
 TEST_F(TimeZoneTest, UtcOffsetFollowsTheProcessTimeZone) {
-    const TimePoint winter = At(946'684'800);    // 2000-01-01 00:00 UTC
-    const TimePoint summer = At(962'409'600);    // 2000-07-01 00:00 UTC
+    const TimePoint winter = At(946'684'800);  // 2000-01-01 00:00 UTC
+    const TimePoint summer = At(962'409'600);  // 2000-07-01 00:00 UTC
     const struct {
         const char* rule;
         seconds winter;

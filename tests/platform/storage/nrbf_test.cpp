@@ -129,14 +129,14 @@ TEST(NrbfGolden, StringsTakeConsecutiveIdsAndLongLengthsTakeTwoBytes) {
     Append(b, {0x0C, 0x02, 0x00, 0x00, 0x00, 0x01, 'L'});
     Append(b, {0x05, 0x01, 0x00, 0x00, 0x00, 0x05, 'P', 'r', 'o', 'b', 'e', 0x04, 0x00, 0x00, 0x00});
     Append(b, {0x01, 't', 0x01, 'a', 0x01, 'b', 0x01, 'n'});
-    Append(b, {0x00, 0x01, 0x01, 0x00});             // Primitive, String, String, Primitive
-    Append(b, {0x09, 0x08});                         // Int64, Int32
-    Append(b, {0x02, 0x00, 0x00, 0x00});             // LibraryId 2
+    Append(b, {0x00, 0x01, 0x01, 0x00});                          // Primitive, String, String, Primitive
+    Append(b, {0x09, 0x08});                                      // Int64, Int32
+    Append(b, {0x02, 0x00, 0x00, 0x00});                          // LibraryId 2
     Append(b, {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // t = -2
     Append(b, {0x06, 0x03, 0x00, 0x00, 0x00, 0x02, 'h', 'i'});    // a: id 3
-    Append(b, {0x06, 0x04, 0x00, 0x00, 0x00, 0xC8, 0x01});         // b: id 4, 200 bytes
+    Append(b, {0x06, 0x04, 0x00, 0x00, 0x00, 0xC8, 0x01});        // b: id 4, 200 bytes
     Append(b, std::string(200, 'x'));
-    Append(b, {0xFF, 0xFF, 0xFF, 0xFF});             // n = -1
+    Append(b, {0xFF, 0xFF, 0xFF, 0xFF});  // n = -1
     Append(b, {0x0B});
 
     EXPECT_EQ(Encode(record), b);
@@ -201,11 +201,13 @@ TEST(NrbfWriter, RefusesWhatTheReaderWouldRefuse) {
         {"empty class", {"", std::string(kNrbfLibraryName), {}}, "class name is empty"},
         {"empty library", {"C", "", {}}, "library name is empty"},
         {"empty member", {"C", "L", {NrbfMember::Int32("", 1)}}, "member 1 has an empty name"},
-        {"repeated member", {"C", "L", {NrbfMember::Int32("a", 1), NrbfMember::Boolean("a", true)}},
+        {"repeated member",
+         {"C", "L", {NrbfMember::Int32("a", 1), NrbfMember::Boolean("a", true)}},
          "\"a\" appears twice"},
         {"bad text", {"C", "L", {NrbfMember::String("s", std::string("\xC3\x28"))}}, "not valid UTF-8"},
         {"bad name", {"C", "L", {NrbfMember::Int32("\xFF", 1)}}, "not valid UTF-8"},
-        {"too long", {"C", "L", {NrbfMember::String("s", std::string(kNrbfMaxStreamBytes, 'x'))}},
+        {"too long",
+         {"C", "L", {NrbfMember::String("s", std::string(kNrbfMaxStreamBytes, 'x'))}},
          "more than the limit"},
     };
     for (const auto& c : cases) {
@@ -231,8 +233,9 @@ TEST(NrbfReader, RefusesEveryTruncation) {
         EXPECT_FALSE(read.error.empty());
     }
     EXPECT_EQ(ReadNrbfRecord(Bytes{}).error, "the stream is empty");
-    EXPECT_NE(ReadNrbfRecord(Bytes(golden.begin(), golden.begin() + 175)).error.find("the stream ends inside the "
-                                                                                      "value of member \"coins\""),
+    EXPECT_NE(ReadNrbfRecord(Bytes(golden.begin(), golden.begin() + 175))
+                  .error.find("the stream ends inside the "
+                              "value of member \"coins\""),
               std::string::npos);
 }
 

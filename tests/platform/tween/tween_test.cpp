@@ -2,9 +2,9 @@
 // targets, and stepping from the frame loop on game or real time.
 #include <gtest/gtest.h>
 
+#include "platform/app/engine_hooks.h"
 #include "platform/core/time.h"
 #include "platform/tween/ease.h"
-#include "platform/app/engine_hooks.h"
 #include "platform/tween/tweens.h"
 #include "tests/support/test_world.h"
 
@@ -26,15 +26,19 @@ protected:
 
 TEST_F(TweenTest, YoyoGoesOutAndBackThenCompletesOnce) {
     int completed = 0;
-    TweenHandle h = Tweens::ScaleTo(target, {3, 3, 3}, 1.0f)
-                        .SetLoops(2, LoopType::Yoyo)
-                        .SetEase(Ease::Linear)
-                        .OnComplete([&] { ++completed; });
-    struct Step { float dt; float scale; bool active; } steps[] = {
-        {0.5f, 2.0f, true},   // half way out
-        {0.5f, 3.0f, true},   // at the end value, turning
-        {0.25f, 2.5f, true},  // a quarter of the way back
-        {0.75f, 1.0f, false}, // back at the start: done
+    TweenHandle h =
+        Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear).OnComplete([&] {
+            ++completed;
+        });
+    struct Step {
+        float dt;
+        float scale;
+        bool active;
+    } steps[] = {
+        {0.5f, 2.0f, true},    // half way out
+        {0.5f, 3.0f, true},    // at the end value, turning
+        {0.25f, 2.5f, true},   // a quarter of the way back
+        {0.75f, 1.0f, false},  // back at the start: done
     };
     for (const Step& s : steps) {
         Advance(s.dt);
@@ -109,7 +113,8 @@ TEST_F(TweenTest, DestroyedTargetEndsSilently) {
 
 TEST_F(TweenTest, KillStopsWhereItIsWithoutCallback) {
     bool completed = false;
-    TweenHandle h = Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+    TweenHandle h =
+        Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
     Advance(0.5f);
     h.Kill();
     Advance(1.0f);
@@ -146,7 +151,7 @@ TEST_F(TweenTest, FrameLoopStepsGameTimeAndRealTimeTweens) {
 }
 
 TEST(Ease, EndsAndMidpoints) {
-    const Ease all[] = {Ease::Linear,   Ease::InQuad,  Ease::OutQuad,    Ease::InOutQuad, Ease::InCubic,
+    const Ease all[] = {Ease::Linear,   Ease::InQuad,     Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,
                         Ease::OutCubic, Ease::InOutCubic, Ease::InQuart, Ease::OutQuart,  Ease::InOutQuart};
     for (Ease e : all) {
         EXPECT_EQ(ApplyEase(e, 0.0f), 0.0f) << static_cast<int>(e);
@@ -154,10 +159,14 @@ TEST(Ease, EndsAndMidpoints) {
         EXPECT_EQ(ApplyEase(e, -1.0f), 0.0f) << "clamped";
         EXPECT_EQ(ApplyEase(e, 2.0f), 1.0f) << "clamped";
     }
-    struct Case { Ease ease; float t; float expected; } cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},    {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.5f, 0.5f},  {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::OutCubic, 0.5f, 0.875f},  {Ease::OutQuart, 0.5f, 0.9375f}, {Ease::InOutCubic, 0.25f, 0.0625f},
+    struct Case {
+        Ease ease;
+        float t;
+        float expected;
+    } cases[] = {
+        {Ease::Linear, 0.25f, 0.25f},     {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.5f, 0.5f},   {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::OutCubic, 0.5f, 0.875f},   {Ease::OutQuart, 0.5f, 0.9375f}, {Ease::InOutCubic, 0.25f, 0.0625f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ApplyEase(c.ease, c.t), c.expected) << static_cast<int>(c.ease);
     EXPECT_EQ(kDefaultEase, Ease::OutQuad);

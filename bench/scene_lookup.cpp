@@ -84,8 +84,7 @@ LevelWorld& Level() {
 
 // ---- the baselines: how the answers were found before ----
 
-template <class T>
-std::vector<T*> WalkAndCast(platform::World& world) {
+template <class T> std::vector<T*> WalkAndCast(platform::World& world) {
     std::vector<T*> out;
     std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
         if (!o.ActiveInHierarchy()) return;

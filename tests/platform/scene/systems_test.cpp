@@ -184,8 +184,8 @@ TEST_F(Systems, ContactEventsAreDeliveredAfterThePhysicsStepInKeyOrderToDisabled
     auto& c = w.Add<Probe>("C");
     b.SetEnabled(false);
     c.GetSceneObject().SetActive(false);
-    source.contacts = {{b.GetSceneObject(), 7}, {a.GetSceneObject(), 9}, {c.GetSceneObject(), 1},
-                       {a.GetSceneObject(), 3}};
+    source.contacts = {
+        {b.GetSceneObject(), 7}, {a.GetSceneObject(), 9}, {c.GetSceneObject(), 1}, {a.GetSceneObject(), 3}};
     w.Step(1, kNoStep);  // Start
     CallLog().clear();
     w.Step(1, 0.02f);
@@ -244,11 +244,11 @@ TEST(WorldTeardown, RunsEveryOnDisableAndOnDestroyOnceChildrenFirstWithItsSystem
     CallLog().clear();
 
     w.reset();
-    EXPECT_EQ(LogWith("On"), (Calls{"Grandchild.OnDisable", "Grandchild.OnDestroy (served 4)", "Child.OnDisable",
-                                    "Child.OnDestroy (served 3)", "Root.OnDisable", "Root.OnDestroy (served 2)",
-                                    "Doomed.OnDisable", "Doomed.OnDestroy (served 1)", "Sleeper.OnDestroy (served 1)",
-                                    "Lone.OnDisable", "Lone.OnDestroy", "Survivor.OnDisable",
-                                    "Survivor.OnDestroy (served 0)"}))
+    EXPECT_EQ(LogWith("On"),
+              (Calls{"Grandchild.OnDisable", "Grandchild.OnDestroy (served 4)", "Child.OnDisable",
+                     "Child.OnDestroy (served 3)", "Root.OnDisable", "Root.OnDestroy (served 2)", "Doomed.OnDisable",
+                     "Doomed.OnDestroy (served 1)", "Sleeper.OnDestroy (served 1)", "Lone.OnDisable", "Lone.OnDestroy",
+                     "Survivor.OnDisable", "Survivor.OnDestroy (served 0)"}))
         << "scenes in load order, then the survivors; never-woken components get nothing";
     EXPECT_EQ(CallLog().back(), "serving destroyed") << "systems go after every object";
     EXPECT_EQ(Probe::alive, 0);

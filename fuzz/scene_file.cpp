@@ -24,17 +24,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/app/frame_loop.h"
+#include "platform/app/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/core/time.h"
-#include "platform/input/input.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/local_time.h"
-#include "platform/tween/tweens.h"
 
 namespace {
 
@@ -75,15 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::WriteInput(input, data, size);
 
     EmptyDataDir();
-    platform::Time::Reset();
-    platform::Random::InitState(12345);
     platform::Services::Reset();
-    platform::Input::Reset();
-    platform::Tweens::KillAll();
-
-    platform::World world;
-    world.SetAssetDirectory(AssetDir());
-    platform::FrameLoop loop(world);
+    // A fresh engine per input: its clock, input, tweens and objects start from nothing.
+    platform::Engine engine({.assetDirectory = AssetDir(), .seed = 12345u});
+    platform::World& world = engine.GetWorld();
+    platform::FrameLoop& loop = engine.Loop();
 
     platform::Scene* scene = nullptr;
     try {

@@ -1,7 +1,6 @@
 #include "game/core_controller.h"
 
 #include "platform/core/log.h"
-#include "platform/core/time.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "platform/services/services.h"
@@ -22,7 +21,7 @@ void CoreController::Awake() {
     }
     instance = this;
     world.DontDestroyOnLoad(GetSceneObject());
-    platform::Time::SetTargetFrameRate(TargetFrameRate);
+    world.GetTime().SetTargetFrameRate(TargetFrameRate);
     platform::Services::Haptics().Initialize();
     if (DebugBuild)
         platform::Log::Warning(

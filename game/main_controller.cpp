@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "analytics/analytics.h"
 #include "game/globals.h"
@@ -27,36 +28,49 @@ namespace {
 
 using QuorvikProtoUI::Core::ProtoUIManager;
 
-// Holds the time scale at 0 while at least one turn tutorial runs, and gives back the
-// scale from before the first one when the last one ends. Two tutorial zones hit in one
-// step start two tutorials: the second must not remember the 0 of the first. Lives in
-// the tutorial routine's frame, so a routine ended early (its object destroyed by a
-// reload) also gives the time scale back.
+// Holds the time scale of a world at 0 while at least one turn tutorial runs there, and
+// gives back the scale from before the first one when the last one ends. Two tutorial
+// zones hit in one step start two tutorials: the second must not remember the 0 of the
+// first. Lives in the tutorial routine's frame, so a routine ended early (its object
+// destroyed by a reload) also gives the time scale back; the clock belongs to the world,
+// which outlives every routine in it.
 class TurnTutorialTimeFreeze {
 public:
-    TurnTutorialTimeFreeze() {
-        if (s_running++ == 0) s_scaleBefore = platform::Time::TimeScale();
-        platform::Time::SetTimeScale(0);
+    explicit TurnTutorialTimeFreeze(platform::Time& time) : _time(time) {
+        Hold& hold = Holds()[&_time];
+        if (hold.running++ == 0) hold.scaleBefore = _time.TimeScale();
+        _time.SetTimeScale(0);
     }
     ~TurnTutorialTimeFreeze() {
-        if (--s_running == 0) platform::Time::SetTimeScale(s_scaleBefore);
+        auto it = Holds().find(&_time);
+        if (--it->second.running > 0) return;
+        _time.SetTimeScale(it->second.scaleBefore);
+        Holds().erase(it);
     }
     TurnTutorialTimeFreeze(const TurnTutorialTimeFreeze&) = delete;
     TurnTutorialTimeFreeze& operator=(const TurnTutorialTimeFreeze&) = delete;
 
 private:
-    // The time scale is process-wide, and so is the count of tutorials holding it.
-    static inline int s_running = 0;
-    static inline float s_scaleBefore = 1.0f;
-};
+    struct Hold {
+        int running = 0;
+        float scaleBefore = 1.0f;
+    };
+    // Per clock: the tutorials holding it and the scale to give back.
+    static std::unordered_map<const platform::Time*, Hold>& Holds() {
+        static std::unordered_map<const platform::Time*, Hold> holds;
+        return holds;
+    }
 
-bool PointerHeld() { return platform::Input::PointerHeld(); }
+    platform::Time& _time;
+};
 
 }  // namespace
 
+bool MainController::PointerHeld() const { return GetWorld().GetSystem<platform::Input>().PointerHeld(); }
+
 void MainController::Awake() {
     s_instance = this;
-    _analytics = GetSceneObject().GetWorld().FindObjectOfType<Kernel::Analysis::Analytics>();
+    _analytics = GetWorld().FindObjectOfType<Kernel::Analysis::Analytics>();
     if (!gameUi) platform::Log::Error("MainController on '" + Name() + "' has no gameUi");
     if (!player) platform::Log::Error("MainController on '" + Name() + "' has no player");
     if (!tutorialScreen) platform::Log::Error("MainController on '" + Name() + "' has no tutorialScreen");
@@ -74,7 +88,7 @@ void MainController::Start() {
 
 void MainController::Update() {
     if (!_raceIsActive) return;
-    if (gameUi) gameUi->SetTime(platform::Time::GameTime() - levelStartTime);
+    if (gameUi) gameUi->SetTime(GetWorld().GetTime().GameTime() - levelStartTime);
     if (auto* progress = ProtoUIManager::Instance().Progress(); progress && player)
         progress->SetProgress01(player->GetRaceProgress());
 }
@@ -125,7 +139,7 @@ void MainController::FinalizeLevel(int multiplier) {
     SaveGame();
     if (gameUi) gameUi->FinishLevel();
     ProtoUIManager::Instance().ShowLevelCompletedScreen(Globals::Instance().levelsPassed);
-    GetSceneObject().GetWorld().SendMessage(GetSceneObject(), "LevelCompleted");
+    GetWorld().SendMessage(GetSceneObject(), "LevelCompleted");
 }
 
 void MainController::GameOver(const FailReason& reason) {
@@ -155,9 +169,9 @@ void MainController::NextLevel() {
     Globals& globals = Globals::Instance();
     if (_analytics) _analytics->LevelStarted(globals.levelsPassed + 1);
     _raceIsActive = true;
-    levelStartTime = platform::Time::GameTime();
+    levelStartTime = GetWorld().GetTime().GameTime();
     if (gameUi) gameUi->StartLevel();
-    GetSceneObject().GetWorld().SendMessage(GetSceneObject(), "LevelStarted");
+    GetWorld().SendMessage(GetSceneObject(), "LevelStarted");
     if (globals.levelsPassed >= 1) CheckMovementTutorial();
 }
 
@@ -168,7 +182,7 @@ void MainController::RestartLevel() { ReloadActiveScene(); }
 void MainController::RestartLevelDelayed(float delay) { StartRoutine(ReloadAfter(delay)); }
 
 void MainController::ReloadActiveScene() {
-    platform::World& world = GetSceneObject().GetWorld();
+    platform::World& world = GetWorld();
     world.LoadSceneAsync(world.ActiveScene()->Name(), platform::LoadSceneMode::Single);
 }
 
@@ -185,10 +199,11 @@ void MainController::CheckMovementTutorial() {
 }
 
 platform::Routine MainController::MovementTutorial() {
-    co_await platform::WaitUntil(PointerHeld);
+    co_await platform::WaitUntil([this] { return PointerHeld(); });
     co_await platform::WaitSeconds(kTutorialSlideDelay);
     if (!tutorialScreen) co_return;
-    platform::Tweens::MoveY(tutorialScreen->GetTransform(), kTutorialHiddenY, kTutorialSlideSeconds);
+    GetWorld().GetSystem<platform::Tweens>().MoveY(tutorialScreen->GetTransform(), kTutorialHiddenY,
+                                                   kTutorialSlideSeconds);
 }
 
 void MainController::HandleTutorialEvent(int num) {
@@ -200,13 +215,13 @@ void MainController::HandleTutorialEvent(int num) {
 }
 
 platform::Routine MainController::TurnTutorial(bool isLeft) {
-    const TurnTutorialTimeFreeze freeze;
+    const TurnTutorialTimeFreeze freeze(GetWorld().GetTime());
     if (tutorialScreen) {
         tutorialScreen->GetSceneObject().SetActive(true);
         if (isLeft) tutorialScreen->ShowLeftTurn();
         else tutorialScreen->ShowRightTurn();
     }
     co_await platform::WaitRealSeconds(kTurnHintSeconds);
-    co_await platform::WaitUntil(PointerHeld);
+    co_await platform::WaitUntil([this] { return PointerHeld(); });
     if (tutorialScreen) tutorialScreen->HideTurns();
 }

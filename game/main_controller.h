@@ -86,6 +86,8 @@ private:
     platform::Routine TurnTutorial(bool isLeft);
     platform::Routine ReloadAfter(float delay);
     void ReloadActiveScene();
+    // The player holds the pointer down (tutorials wait for it).
+    bool PointerHeld() const;
     // Adds to the coin balance, saturating instead of overflowing.
     static void AddCoins(std::int64_t amount);
 

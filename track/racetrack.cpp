@@ -42,7 +42,7 @@ void Racetrack::OnDestroy() {
 Racetrack* Racetrack::Instance() { return InstanceRef().Get(); }
 
 std::vector<RacetrackCurve*> Racetrack::Curves() {
-    if (!(platform::IsPlaying() && _curvesCached)) {
+    if (!(GetWorld().IsPlaying() && _curvesCached)) {
         cachedCurves.clear();
         for (const platform::Transform* child : GetTransform().Children())
             if (RacetrackCurve* curve = child->GetSceneObject().GetComponent<RacetrackCurve>())

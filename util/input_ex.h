@@ -1,6 +1,6 @@
 // Pointer helpers in normalised screen units: −1 at the left and bottom edges, +1 at
 // the right and top edges, 0 at the centre. They read the input latched for the frame
-// (platform/input) and keep one process-wide vector, the position at the last press.
+// of the current world (platform/input) and keep one process-wide vector, the position at the last press.
 #pragma once
 
 #include "platform/core/vector3.h"

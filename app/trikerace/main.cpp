@@ -5,15 +5,14 @@
 // A bad flag or scene file ends with one line naming it and exit status 2.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/core_controller.h"
 #include "platform/app/command_line.h"
-#include "platform/app/engine_hooks.h"
-#include "platform/app/frame_loop.h"
+#include "platform/app/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
@@ -45,13 +44,13 @@ int main(int argc, char** argv) {
         .Flag("--screenshot", true, "PNG file to write after the last frame")
         .Flag("--help", false, "print this help");
     int64_t frames = 0;
+    std::optional<uint32_t> seed;
     try {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (!cl.Positional().empty())
             throw platform::CommandLineError("unexpected argument '" + cl.Positional()[0] + "'");
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
-        if (cl.Has("--seed"))
-            platform::Random::InitState(static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL)));
+        if (cl.Has("--seed")) seed = static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL));
         if (const auto dataDir = cl.Value("--data-dir")) {
             // Created on the first write; a path that is something other than a directory is refused now.
             std::error_code ec;
@@ -69,13 +68,11 @@ int main(int argc, char** argv) {
     }
 
     CoreController::Init();
-    platform::World world;
-    world.SetAssetDirectory(TRIKE_ASSET_DIR);
-    platform::FrameLoop loop(world);
     // Headless runs have no pointer; the scripted source stands in (the autopilot drives it).
     platform::ScriptedInput input;
-    platform::InstallInput(loop, input);
-    platform::InstallTweens(loop);
+    platform::Engine engine({.assetDirectory = TRIKE_ASSET_DIR, .seed = seed, .input = &input});
+    platform::World& world = engine.GetWorld();
+    platform::FrameLoop& loop = engine.Loop();
     std::string scenePath = cl.Value("--scene").value_or(world.ScenePath("Boot"));
     try {
         world.LoadSceneFile(scenePath, platform::LoadSceneMode::Single);

@@ -16,6 +16,7 @@
 #include "app/trikerace_track/track_preview.h"
 #include "app/trikerace_track/track_report.h"
 #include "platform/app/command_line.h"
+#include "platform/app/engine.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "track/racetrack.h"
@@ -89,9 +90,8 @@ int main(int argc, char** argv) {
     }
 
     // A tool, not the game: curves are read afresh and objects destroyed at once.
-    platform::SetPlaying(false);
-    platform::World world;
-    world.SetAssetDirectory(cl.Value("--assets").value_or(TRIKE_ASSET_DIR));
+    platform::Engine engine({.assetDirectory = cl.Value("--assets").value_or(TRIKE_ASSET_DIR), .playing = false});
+    platform::World& world = engine.GetWorld();
     try {
         platform::Scene& scene = world.LoadSceneFile(file, platform::LoadSceneMode::Single);
         Racetrack* track = world.FindObjectOfType<Racetrack>();

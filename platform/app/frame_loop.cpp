@@ -4,16 +4,10 @@
 
 namespace platform {
 
-void FrameLoop::AddHook(FramePhase phase, std::function<void()> hook) { _hooks.emplace_back(phase, std::move(hook)); }
-
-void FrameLoop::RunHooks(FramePhase phase) {
-    for (auto& [p, hook] : _hooks)
-        if (p == phase) hook();
-}
-
 void FrameLoop::Step(float realDeltaSeconds) {
-    RunHooks(FramePhase::Input);
-    float scaled = Time::BeginFrame(realDeltaSeconds);
+    Time& time = _world.GetTime();
+    _world.StepSystems(FramePhase::Input, 0.0f);
+    const float scaled = time.BeginFrame(realDeltaSeconds);
 
     // Tolerance so that 0.02 s of frame time made of float sums still yields one step.
     constexpr double kStepTolerance = 1e-6;
@@ -21,11 +15,12 @@ void FrameLoop::Step(float realDeltaSeconds) {
     _accumulator += scaled;
     _fixedStepsLastFrame = 0;
     while (_accumulator + kStepTolerance >= step) {
-        Time::SetInFixedStep(true);
+        time.SetInFixedStep(true);
         _world.RunStartPass();
         _world.RunFixedUpdate();
-        RunHooks(FramePhase::Physics);
-        Time::SetInFixedStep(false);
+        _world.StepSystems(FramePhase::Physics, Time::kFixedDeltaTime);
+        _world.DeliverEvents();
+        time.SetInFixedStep(false);
         _accumulator -= step;
         ++_fixedStepsLastFrame;
     }
@@ -35,12 +30,12 @@ void FrameLoop::Step(float realDeltaSeconds) {
     _world.RunUpdate();
     _world.RunRoutines();
     _world.RunLateUpdate();
-    RunHooks(FramePhase::Cameras);
-    RunHooks(FramePhase::Tweens);
-    RunHooks(FramePhase::Render);
+    _world.StepSystems(FramePhase::Cameras, scaled);
+    _world.StepSystems(FramePhase::Tweens, scaled);
+    _world.StepSystems(FramePhase::Render, scaled);
     _world.RunEndOfFrameRoutines();
     _world.RunDestroyAndLoads();
-    Time::EndFrame();
+    time.EndFrame();
 }
 
 }  // namespace platform

@@ -1,39 +1,32 @@
-// The frame loop: one call of Step runs one frame in this fixed order
+// The frame loop: one call of Step runs one frame of a world in this fixed order
 //
-//   1. input            (the Input hook: poll the window or the scripted source)
+//   1. Input systems    (poll the window or the scripted source)
 //   2. time             (real frame time, scaled by the time scale)
 //   3. fixed steps      zero or more, one per 0.02 s of scaled time; each runs the start
-//                       pass, FixedUpdate of all, then the Physics hook (integration,
-//                       trigger and collision events). None at time scale 0.
+//                       pass, FixedUpdate of all, the Physics systems (integration), then
+//                       delivers the contact events they queued. None at time scale 0.
 //   4. start pass       Start of behaviours that have not started
 //   5. Update
 //   6. routines
-//   7. LateUpdate, then the Cameras hook
-//   8. Tweens hook
-//   9. Render hook
+//   7. LateUpdate, then the Cameras systems
+//   8. Tweens systems
+//   9. Render systems
 //  10. end-of-frame routines
 //  11. deferred destruction, then scene unloads and loads
 //
 // The window and the headless runner use the same loop; headless passes a fixed frame
-// time, so a run is reproducible for a given random seed and input script. Engine rooms
-// above the scene (physics, tweens, cameras, rendering) plug in through hooks.
+// time, so a run is reproducible for a given random seed and input script. The engine's
+// systems (platform/scene/system.h) plug in by the phases they run in.
 #pragma once
-
-#include <functional>
-#include <vector>
 
 #include "platform/scene/world.h"
 
 namespace platform {
 
-enum class FramePhase { Input, Physics, Cameras, Tweens, Render };
-
 class FrameLoop {
 public:
     explicit FrameLoop(World& world) : _world(world) {}
 
-    /// Adds work to a phase; hooks of one phase run in the order they were added.
-    void AddHook(FramePhase phase, std::function<void()> hook);
     /// Runs one frame of the given real duration in seconds.
     void Step(float realDeltaSeconds);
     /// Fixed steps run by the last frame.
@@ -47,10 +40,7 @@ public:
     World& GetWorld() { return _world; }
 
 private:
-    void RunHooks(FramePhase phase);
-
     World& _world;
-    std::vector<std::pair<FramePhase, std::function<void()>>> _hooks;
     double _accumulator = 0;  // scaled seconds not yet consumed by fixed steps
     int _fixedStepsLastFrame = 0;
 };

@@ -6,50 +6,43 @@
 namespace platform {
 namespace {
 
-InputFrame& Current() {
-    static InputFrame frame;
-    return frame;
-}
-
 std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
 
 }  // namespace
 
-Vector3 Input::PointerPosition() {
-    const Vector2 p = Current().pointerPosition;
+Vector3 Input::PointerPosition() const {
+    const Vector2 p = _frame.pointerPosition;
     return {p.x, p.y, 0.0f};
 }
 
-bool Input::PointerWentDown() { return Current().pointerWentDown; }
-bool Input::PointerHeld() { return Current().pointerHeld; }
-bool Input::PointerWentUp() { return Current().pointerWentUp; }
-bool Input::AnyKeyDown() { return Current().pointerWentDown || Current().keysWentDown.any(); }
+bool Input::AnyKeyDown() const { return _frame.pointerWentDown || _frame.keysWentDown.any(); }
 
-bool Input::GetKey(KeyCode key) {
-    return key != KeyCode::None && Index(key) < kKeyCodeCount && Current().keysHeld.test(Index(key));
+bool Input::GetKey(KeyCode key) const {
+    return key != KeyCode::None && Index(key) < kKeyCodeCount && _frame.keysHeld.test(Index(key));
 }
 
-bool Input::GetKey(std::string_view name) {
+bool Input::GetKey(std::string_view name) const {
     const std::optional<KeyCode> key = KeyCodeFromName(name);
     if (!key) throw std::invalid_argument("unknown key name '" + std::string(name) + "'");
     return GetKey(*key);
 }
 
-bool Input::GetKeyDown(KeyCode key) {
-    return key != KeyCode::None && Index(key) < kKeyCodeCount && Current().keysWentDown.test(Index(key));
+bool Input::GetKeyDown(KeyCode key) const {
+    return key != KeyCode::None && Index(key) < kKeyCodeCount && _frame.keysWentDown.test(Index(key));
 }
 
-const InputFrame& Input::CurrentFrame() { return Current(); }
-
-void Input::Latch(InputSource& source) {
-    InputFrame next = source.Poll();
+void Input::Latch() {
+    InputFrame next = _source ? _source->Poll() : InputFrame{};
     if (next.screenWidth <= 0 || next.screenHeight <= 0) {
-        next.screenWidth = Current().screenWidth;
-        next.screenHeight = Current().screenHeight;
+        next.screenWidth = _frame.screenWidth;
+        next.screenHeight = _frame.screenHeight;
     }
-    Current() = next;
+    if (!_source) {
+        // No source: nothing happens, and the screen keeps its size.
+        next.screenWidth = _frame.screenWidth;
+        next.screenHeight = _frame.screenHeight;
+    }
+    _frame = next;
 }
-
-void Input::Reset() { Current() = InputFrame{}; }
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 // Pointer and keys for game code: the primary pointer (the first touch on a phone,
 // the left mouse button on a desktop) with its position in screen pixels and its
-// went-down / held / went-up state, any key or touch down, and keys held by code or
-// name. Screen size is in screen.h.
+// went-down / held / went-up state, any key or touch down, keys held by code or name,
+// and the screen size in pixels.
 //
-// Everything here reads one record latched at the start of the frame from an
-// InputSource (see platform/app/engine_hooks.h for installing that on a frame loop); it never polls
-// a device itself. Multi-touch, relative mouse motion and canvas pointer events are
-// not here.
+// Input is one of a world's systems (GetWorld().GetSystem<Input>()): in the Input phase,
+// first in every frame, it polls its InputSource once and keeps that record for the
+// whole frame, so every pass of the frame (fixed steps included) sees the same pointer
+// and keys, and the screen size stays the same even if the window resizes meanwhile. It
+// never polls a device itself. Multi-touch, relative mouse motion and canvas pointer
+// events are not here; safe area and orientation belong to the canvas.
 #pragma once
 
 #include <string_view>
@@ -14,38 +16,55 @@
 #include "platform/core/vector3.h"
 #include "platform/input/input_source.h"
 #include "platform/input/key_code.h"
+#include "platform/scene/system.h"
 
 namespace platform {
 
-class Input {
+class Input : public System {
 public:
+    /// With no source (a tool's world), every frame is empty input on the default screen.
+    explicit Input(InputSource* source = nullptr) : _source(source) {}
+
+    /// Where the next frames' input comes from (nullptr: none). The source must outlive
+    /// its use by this system.
+    void SetSource(InputSource* source) { _source = source; }
+
     /// Primary pointer position in screen pixels, origin bottom-left, z = 0.
-    static Vector3 PointerPosition();
+    Vector3 PointerPosition() const;
     /// The primary pointer went down in this frame.
-    static bool PointerWentDown();
+    bool PointerWentDown() const { return _frame.pointerWentDown; }
     /// The primary pointer is down.
-    static bool PointerHeld();
+    bool PointerHeld() const { return _frame.pointerHeld; }
     /// The primary pointer went up in this frame.
-    static bool PointerWentUp();
+    bool PointerWentUp() const { return _frame.pointerWentUp; }
     /// Some key or the pointer went down in this frame.
-    static bool AnyKeyDown();
+    bool AnyKeyDown() const;
 
     /// The key is held down (KeyCode::None never is).
-    static bool GetKey(KeyCode key);
+    bool GetKey(KeyCode key) const;
     /// The key of that name (key_code.h) is held down. Throws std::invalid_argument
     /// naming the key when the name is unknown: a misspelt name is a programming error.
-    static bool GetKey(std::string_view name);
+    bool GetKey(std::string_view name) const;
     /// The key went down in this frame.
-    static bool GetKeyDown(KeyCode key);
+    bool GetKeyDown(KeyCode key) const;
+
+    /// Screen width and height in pixels (each at least 1).
+    int ScreenWidth() const { return _frame.screenWidth; }
+    int ScreenHeight() const { return _frame.screenHeight; }
 
     /// The whole record of this frame.
-    static const InputFrame& CurrentFrame();
+    const InputFrame& CurrentFrame() const { return _frame; }
 
     /// Polls the source and makes its record the current frame's. A record with a
     /// non-positive screen size (a minimised window) keeps the previous size.
-    static void Latch(InputSource& source);
-    /// Back to no input and the default screen size (a new world, a test).
-    static void Reset();
+    void Latch();
+
+    bool RunsIn(FramePhase phase) const override { return phase == FramePhase::Input; }
+    void Step(World&, FramePhase, float) override { Latch(); }
+
+private:
+    InputSource* _source = nullptr;
+    InputFrame _frame;
 };
 
 }  // namespace platform

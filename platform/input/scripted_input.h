@@ -4,7 +4,7 @@
 // down and went up in the same frame, not held afterwards).
 //
 //   ScriptedInput input;
-//   InstallInput(loop, input);
+//   world.GetSystem<Input>().SetSource(&input);   // the engine start-up takes it as an option
 //   input.SetPointerPosition({270, 480});
 //   input.Press();     // next frame: went down, held
 //   loop.Step(dt);

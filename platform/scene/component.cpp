@@ -1,6 +1,6 @@
 #include "platform/scene/component.h"
 
-#include "platform/scene/guarded.h"
+#include "platform/core/guarded.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 

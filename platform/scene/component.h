@@ -5,7 +5,9 @@
 //   OnEnable   each time the component becomes enabled on an active object
 //   Start      once, before the component's first FixedUpdate or Update
 //   FixedUpdate / Update / LateUpdate   each fixed step / frame, while enabled and active
-//   OnDisable  when disabled or its object deactivated; OnDestroy when destroyed
+//   OnDisable  when disabled or its object deactivated; OnDestroy when destroyed (also
+//              when its world ends: every teardown runs OnDisable and OnDestroy)
+//   OnTransformParentChanged   after its object, or an ancestor, moved to a new parent
 // Trigger and collision events are delivered to disabled components too.
 #pragma once
 
@@ -19,6 +21,7 @@ namespace platform {
 
 class SceneObject;
 class Transform;
+class World;
 class Collider;
 struct Collision;
 
@@ -29,6 +32,8 @@ public:
 
     SceneObject& GetSceneObject() const { return *_object; }
     Transform& GetTransform() const;
+    /// The world of this component's object: its clock, systems and lookups.
+    World& GetWorld() const;
     /// The object's name.
     const std::string& Name() const;
 
@@ -37,6 +42,8 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    /// Set once World::Destroy was called on this component; it goes at the end of the frame.
+    bool IsDestroyPending() const { return _destroyPending; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
@@ -59,6 +66,7 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnTransformParentChanged() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
@@ -73,7 +81,7 @@ public:
 private:
     friend class SceneObject;
     friend class World;
-    friend class SceneFileLoader;
+    friend class Transform;
 
     SceneObject* _object = nullptr;
     bool _enabled = true;
@@ -81,7 +89,6 @@ private:
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool _destroyPending = false;
-    size_t _behaviourSlot = 0;  // index in the world's pass list
 };
 
 /// The base of game behaviours; the same as Component, named for readability.

@@ -1,6 +1,7 @@
 #include "platform/scene/registry.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform {
 
@@ -10,13 +11,28 @@ ComponentRegistry& ComponentRegistry::Instance() {
 }
 
 void ComponentRegistry::Add(ComponentType t) {
-    _byName.insert_or_assign(t.name, t.type);
+    if (auto it = _byName.find(t.name); it != _byName.end()) {
+        if (it->second == t.type) return;  // the same type, registered from another file
+        throw std::logic_error("two component types are registered under the name '" + t.name + "'");
+    }
+    if (_byType.count(t.type))
+        throw std::logic_error("a component type is registered under two names: '" + _byType.at(t.type).name +
+                               "' and '" + t.name + "'");
+    _byName.emplace(t.name, t.type);
     std::type_index type = t.type;
-    _byType.insert_or_assign(type, std::move(t));
+    _byType.emplace(type, std::move(t));
 }
 
-std::unordered_map<std::string, std::function<void(Component&)>>& ComponentRegistry::Messages(std::type_index type) {
-    return _messages[type];
+void ComponentRegistry::AddMessage(const std::string& message, std::type_index type, bool (*isA)(const Component&),
+                                   Handler run) {
+    auto& handlers = _messages[message];
+    for (MessageHandler& h : handlers)
+        if (h.type == type) {
+            h.run = std::move(run);  // the same type and name, registered from another file
+            return;
+        }
+    handlers.push_back({type, isA, std::move(run)});
+    _messageCache.clear();
 }
 
 const ComponentType* ComponentRegistry::Find(const std::string& name) const {
@@ -36,10 +52,21 @@ std::string ComponentRegistry::NameOf(const Component& c) const {
 
 const std::function<void(Component&)>* ComponentRegistry::FindMessage(const Component& c,
                                                                       const std::string& message) const {
-    auto it = _messages.find(std::type_index(typeid(c)));
-    if (it == _messages.end()) return nullptr;
-    auto m = it->second.find(message);
-    return m == it->second.end() ? nullptr : &m->second;
+    const std::type_index dynamicType = typeid(c);
+    auto& forType = _messageCache[dynamicType];
+    if (auto cached = forType.find(message); cached != forType.end()) return cached->second;
+    const Handler* found = nullptr;
+    if (auto it = _messages.find(message); it != _messages.end()) {
+        for (const MessageHandler& h : it->second) {
+            if (h.type == dynamicType) {
+                found = &h.run;  // its own type's handler wins
+                break;
+            }
+            if (!found && h.isA(c)) found = &h.run;
+        }
+    }
+    forType.emplace(message, found);
+    return found;
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

@@ -53,8 +53,13 @@ public:
         Add(std::move(t));
         return true;
     }
+    /// Registers T::op as the handler of message for components of type T and of every
+    /// type derived from T. Where a component's type and one of its bases both register a
+    /// name, its own type's handler runs; declare op virtual where a derived type changes it.
     template <class T> bool RegisterMessage(const std::string& message, void (T::*op)()) {
-        Messages(typeid(T))[message] = [op](Component& c) { (static_cast<T&>(c).*op)(); };
+        AddMessage(
+            message, typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+            [op](Component& c) { (dynamic_cast<T&>(c).*op)(); });
         return true;
     }
 
@@ -67,12 +72,22 @@ public:
     std::vector<std::string> Names() const;
 
 private:
+    using Handler = std::function<void(Component&)>;
+    struct MessageHandler {
+        std::type_index type = typeid(void);
+        bool (*isA)(const Component&) = nullptr;
+        Handler run;
+    };
+    // Registers a type; a second type under a name already taken is a programming error
+    // (std::logic_error, at start-up). The same type again is nothing.
     void Add(ComponentType t);
-    std::unordered_map<std::string, std::function<void(Component&)>>& Messages(std::type_index type);
+    void AddMessage(const std::string& message, std::type_index type, bool (*isA)(const Component&), Handler run);
 
     std::unordered_map<std::string, std::type_index> _byName;
     std::unordered_map<std::type_index, ComponentType> _byType;
-    std::unordered_map<std::type_index, std::unordered_map<std::string, std::function<void(Component&)>>> _messages;
+    std::unordered_map<std::string, std::vector<MessageHandler>> _messages;  // by message, in registration order
+    // The handler each dynamic type runs for a message (nullptr: none), found once.
+    mutable std::unordered_map<std::type_index, std::unordered_map<std::string, const Handler*>> _messageCache;
 };
 
 }  // namespace platform
@@ -80,6 +95,7 @@ private:
 #define TRIKE_CONCAT_INNER(a, b) a##b
 #define TRIKE_CONCAT(a, b) TRIKE_CONCAT_INNER(a, b)
 /// Registers a component type under its written name ("Kernel::Analysis::Analytics").
+/// Two types may not share a name: the second registration stops the program at start-up.
 #define TRIKE_COMPONENT(Type)                                                     \
     [[maybe_unused]] static const bool TRIKE_CONCAT(trike_component_, __LINE__) = \
         ::platform::ComponentRegistry::Instance().Register<Type>(#Type)

@@ -49,42 +49,62 @@ bool Routine::await_suspend(Handle parent) {
 
 namespace {
 
-bool WaitOver(RoutineWait& w, bool endOfFrame) {
+bool WaitOver(RoutineWait& w, bool endOfFrame, const Time& time) {
     using Kind = RoutineWait::Kind;
     if (endOfFrame) return w.kind == Kind::EndOfFrame;
     // Every other wait is first checked in the frame after it began: a routine is
     // stepped at most once per frame.
-    if (w.kind != Kind::None && Time::FrameCount() <= w.frame) return false;
+    if (w.kind != Kind::None && time.FrameCount() <= w.frame) return false;
     switch (w.kind) {
         case Kind::None: return true;
         case Kind::NextFrame: return true;
         case Kind::EndOfFrame: return false;
-        case Kind::GameTime: return Time::GameTime() >= w.until;
-        case Kind::RealTime: return Time::RealTime() >= w.until;
+        case Kind::GameTime: return time.GameTime() >= w.until;
+        case Kind::RealTime: return time.RealTime() >= w.until;
         case Kind::Until: return !w.predicate || w.predicate();
     }
     return true;
 }
 
-}  // namespace
+// Stamps the wait the tree now suspends on (its innermost routine's) with the clock.
+void StampWait(Routine::Handle h, const Time& time) {
+    while (h.promise().child) h = h.promise().child;
+    RoutineWait& w = h.promise().wait;
+    if (w.stamped || h.promise().done) return;
+    w.stamped = true;
+    w.frame = time.FrameCount();
+    if (w.kind == RoutineWait::Kind::GameTime) w.until = static_cast<double>(time.GameTime()) + w.seconds;
+    if (w.kind == RoutineWait::Kind::RealTime) w.until = static_cast<double>(time.RealTime()) + w.seconds;
+}
 
-void BeginRoutine(Routine::Handle h) { h.resume(); }
-
-bool StepRoutine(Routine::Handle h, bool endOfFrame) {
+bool Step(Routine::Handle h, bool endOfFrame, const Time& time) {
     auto& p = h.promise();
     if (p.done) return true;
     if (p.child) {
-        if (!StepRoutine(p.child, endOfFrame)) return false;
+        if (!Step(p.child, endOfFrame, time)) return false;
         p.child.destroy();
         p.child = nullptr;
         h.resume();  // a parent resumes in the same step its child ends
         return p.done;
     }
-    if (WaitOver(p.wait, endOfFrame)) {
+    if (WaitOver(p.wait, endOfFrame, time)) {
         p.wait = RoutineWait{};
         h.resume();
     }
     return p.done;
+}
+
+}  // namespace
+
+void BeginRoutine(Routine::Handle h, const Time& time) {
+    h.resume();
+    StampWait(h, time);
+}
+
+bool StepRoutine(Routine::Handle h, bool endOfFrame, const Time& time) {
+    const bool done = Step(h, endOfFrame, time);
+    if (!done) StampWait(h, time);
+    return done;
 }
 
 void DestroyRoutine(Routine::Handle h) {
@@ -96,23 +116,20 @@ void DestroyRoutine(Routine::Handle h) {
 WaitAwaiter WaitSeconds(float seconds) {
     RoutineWait w;
     w.kind = RoutineWait::Kind::GameTime;
-    w.frame = Time::FrameCount();
-    w.until = static_cast<double>(Time::GameTime()) + seconds;
+    w.seconds = seconds;
     return {std::move(w)};
 }
 
 WaitAwaiter WaitRealSeconds(float seconds) {
     RoutineWait w;
     w.kind = RoutineWait::Kind::RealTime;
-    w.frame = Time::FrameCount();
-    w.until = static_cast<double>(Time::RealTime()) + seconds;
+    w.seconds = seconds;
     return {std::move(w)};
 }
 
 WaitAwaiter NextFrame() {
     RoutineWait w;
     w.kind = RoutineWait::Kind::NextFrame;
-    w.frame = Time::FrameCount();
     return {std::move(w)};
 }
 
@@ -125,7 +142,6 @@ WaitAwaiter EndOfFrame() {
 WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     RoutineWait w;
     w.kind = RoutineWait::Kind::Until;
-    w.frame = Time::FrameCount();
     w.predicate = std::move(predicate);
     return {std::move(w)};
 }

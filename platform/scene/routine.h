@@ -11,6 +11,8 @@
 //   StartRoutine(Blink());   // on a component: runs at once up to the first wait
 //
 // A routine belongs to the object of the component that started it and ends with it.
+// Waits are measured on that object's world clock: the scheduler stamps a wait with the
+// world's time and frame when the routine suspends on it.
 #pragma once
 
 #include <functional>
@@ -20,13 +22,18 @@
 
 namespace platform {
 
+class Time;
+
 /// What a suspended routine waits for.
 struct RoutineWait {
     enum class Kind { None, NextFrame, EndOfFrame, GameTime, RealTime, Until };
     Kind kind = Kind::None;
+    float seconds = 0;  // for GameTime and RealTime: how long, from the moment the wait began
+    std::function<bool()> predicate;
+    // Stamped by the scheduler when the routine suspends on the wait.
+    bool stamped = false;
     double until = 0;   // game or real time to reach, in seconds
     int64_t frame = 0;  // frame in which the wait began; released no earlier than the next
-    std::function<bool()> predicate;
 };
 
 class Routine {
@@ -73,12 +80,12 @@ private:
     Handle _handle = nullptr;
 };
 
-/// Steps a routine tree once: resumes the innermost awaited child when its wait is
-/// over; a parent resumes in the same step its child ends. Returns true when done.
-/// endOfFrame selects the end-of-frame pass (only EndOfFrame waits are released there).
-bool StepRoutine(Routine::Handle h, bool endOfFrame);
+/// Steps a routine tree once on a world's clock: resumes the innermost awaited child when
+/// its wait is over; a parent resumes in the same step its child ends. Returns true when
+/// done. endOfFrame selects the end-of-frame pass (only EndOfFrame waits are released there).
+bool StepRoutine(Routine::Handle h, bool endOfFrame, const Time& time);
 /// Runs a fresh routine up to its first wait.
-void BeginRoutine(Routine::Handle h);
+void BeginRoutine(Routine::Handle h, const Time& time);
 /// Destroys a routine tree (its children first).
 void DestroyRoutine(Routine::Handle h);
 

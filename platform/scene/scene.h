@@ -9,6 +9,7 @@
 namespace platform {
 
 class SceneObject;
+class World;
 
 enum class LoadSceneMode { Single, Additive };
 
@@ -16,6 +17,11 @@ class Scene {
 public:
     enum class Kind { Regular, Persistent, Templates };
 
+    Scene(World& world, std::string name, Kind kind) : _world(&world), _name(std::move(name)), _kind(kind) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    World& GetWorld() const { return *_world; }
     const std::string& Name() const { return _name; }
     /// The file it was loaded from, empty for scenes made in code.
     const std::string& Path() const { return _path; }
@@ -27,7 +33,7 @@ private:
     friend class World;
     friend class SceneObject;
     friend class Transform;
-    friend class SceneFileLoader;
+    World* _world = nullptr;
     std::string _name;
     std::string _path;
     Kind _kind = Kind::Regular;

@@ -165,7 +165,7 @@ PreparedScene SceneFileLoader::Prepare(const Json& doc, const std::string& path)
         return prepared;
     } catch (...) {
         // Refused whole: nothing of the file stays in the world.
-        for (SceneObject* r : _built) _world.DestroyNow(*r);
+        for (SceneObject* r : _built) _world.DestroyImmediate(*r);
         throw;
     }
 }
@@ -213,38 +213,55 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
             Fail(path, "with the template's own levels, objects nest more than " + std::to_string(kMaxSceneDepth) +
                            " levels deep");
         }
-        object = &_world.Clone(*templateRoot, parent);
+        object = &_world.CloneDetached(*templateRoot);
+        if (parent) object->GetTransform().SetParent(parent, false);
     } else {
         std::string name;
         if (!member("name")) Fail(path, "an object needs a \"name\"");
         readMember("name", name);
-        object = &_world.NewObject(name);
-        if (parent) {
-            object->_transform->_parent = parent;
-            parent->_children.push_back(object->_transform);
-        }
+        // Detached, like its parent: nothing wakes before the whole file is read.
+        object = &_world.CreateDetachedObject(name);
+        if (parent) object->GetTransform().SetParent(parent, false);
     }
     if (!parent) _built.push_back(object);
-    if (member("name")) readMember("name", object->_name);
-    readMember("tag", object->_tag);
-    readMember("layer", object->_layer);
-    if (object->_layer < 0 || object->_layer > 31) {
+    // Each member starts from the object's own value: a template instance keeps what the
+    // file does not override.
+    std::string name = object->Name();
+    readMember("name", name);
+    object->SetName(name);
+    std::string tag = object->Tag();
+    readMember("tag", tag);
+    object->SetTag(tag);
+    int layer = object->Layer();
+    readMember("layer", layer);
+    if (layer < 0 || layer > 31) {
         path.push_back("layer");
         Fail(path, "layer must be 0 to 31");
     }
-    readMember("active", object->_activeSelf);
-    readMember("static", object->_isStatic);
+    object->SetLayer(layer);
+    bool active = object->ActiveSelf();
+    readMember("active", active);
+    object->SetActive(active);
+    bool isStatic = object->IsStatic();
+    readMember("static", isStatic);
+    object->SetStatic(isStatic);
     Transform& t = object->GetTransform();
-    readMember("position", t._localPosition);
-    readMember("scale", t._localScale);
+    Vector3 position = t.LocalPosition();
+    readMember("position", position);
+    t.SetLocalPosition(position);
+    Vector3 scale = t.LocalScale();
+    readMember("scale", scale);
+    t.SetLocalScale(scale);
     if (const Json* r = member("rotation")) {
         ctx.path = path;
         ctx.path.push_back("rotation");
+        Quaternion rotation;
         try {
-            ReadQuaternion(*r, t._localRotation, ctx);
+            ReadQuaternion(*r, rotation, ctx);
         } catch (const FieldError& e) {
             throw SceneFileError(_path + ": " + e.what());
         }
+        t.SetLocalRotation(rotation);
     }
     if (const Json* id = member("id")) {
         std::string text;
@@ -274,25 +291,19 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
             Component* target = nullptr;
             if (!templatePath.empty()) {
                 // On a template instance, a listed type overrides the fields of the copy's own component.
-                for (auto& existing : object->_components)
+                for (auto& existing : object->Components())
                     if (const Component& e = *existing; std::type_index(typeid(e)) == type->type) {
                         target = existing.get();
                         break;
                     }
             }
-            if (!target) {
-                std::unique_ptr<Component> made = type->create();
-                made->_object = object;
-                target = made.get();
-                object->_components.push_back(std::move(made));
-                _world.RegisterComponent(*target);
-            }
+            if (!target) target = &object->AttachComponent(type->create());
             if (auto enabled = c.find("enabled"); enabled != c.end()) {
                 if (!enabled->is_boolean()) {
                     path.push_back("enabled");
                     Fail(path, "expected true or false, got " + JsonTypeName(*enabled));
                 }
-                target->_enabled = enabled->get<bool>();
+                target->SetEnabled(enabled->get<bool>());
             }
             _pending.push_back({target, &c, path});
             path.pop_back();
@@ -343,11 +354,9 @@ SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error
 }
 
 Scene& SceneFileLoader::Commit(PreparedScene prepared) {
-    Scene& scene = _world.CreateScene(prepared.name);
-    scene._path = prepared.path;
-    for (SceneObject* r : prepared.roots) _world.AddRoot(scene, *r);
+    Scene& scene = _world.CreateScene(prepared.name, prepared.path);
     // Awake and OnEnable for the whole file, roots in file order.
-    for (size_t i = 0; i < scene._roots.size(); ++i) scene._roots[i]->RefreshActive(true);
+    _world.PlaceRoots(scene, prepared.roots);
     return scene;
 }
 
@@ -368,11 +377,11 @@ SceneObject& World::LoadTemplate(const std::string& path) {
     }
     _templatesLoading.pop_back();
     if (prepared.roots.size() != 1) {
-        for (SceneObject* r : prepared.roots) DestroyNow(*r);
+        for (SceneObject* r : prepared.roots) DestroyImmediate(*r);
         throw SceneFileError(path + ": /objects: a template file holds exactly one root object");
     }
     SceneObject& root = *prepared.roots.front();
-    AddRoot(*_templates, root);  // templates never become active: they are only copied
+    PlaceRoots(*_templates, {&root});  // templates never become active: they are only copied
     _templateCache[path] = &root;
     return root;
 }
@@ -450,7 +459,7 @@ Json SceneToJson(const Scene& scene) {
     FieldWriteContext ctx;
     WrittenIds ids;
     std::unordered_set<const SceneObject*> outside;  // targets already warned about
-    World& world = World::Current();
+    World& world = scene.GetWorld();
     ctx.refText = [&](const SceneObject& target) -> std::string {
         Scene* s = target.GetScene();
         if (s && s->GetKind() == Scene::Kind::Templates) {

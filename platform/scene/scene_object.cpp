@@ -1,5 +1,8 @@
 #include "platform/scene/scene_object.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "platform/scene/world.h"
 
 namespace platform {
@@ -19,6 +22,11 @@ Scene* SceneObject::GetScene() const {
     return t->GetSceneObject()._scene;
 }
 
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " is not 0 to 31");
+    _layer = layer;
+}
+
 void SceneObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
@@ -30,8 +38,14 @@ void SceneObject::RefreshActive(bool parentActive) {
     bool now = _activeSelf && parentActive;
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
-    if (now) _world->OnObjectActivated(*this);
-    else _world->OnObjectDeactivated(*this);
+    if (now) {
+        for (auto& c : _components)
+            if (!c->_destroyPending) _world->JoinLive(*c);
+        _world->OnObjectActivated(*this);
+    } else {
+        for (auto& c : _components) _world->LeaveLive(*c);
+        _world->OnObjectDeactivated(*this);
+    }
     // A callback may have changed this object's state again; children follow what holds now.
     for (size_t i = 0; i < _transform->Children().size(); ++i)
         _transform->Children()[i]->GetSceneObject().RefreshActive(_activeInHierarchy);
@@ -42,7 +56,10 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     c._object = this;
     _components.push_back(std::move(component));
     _world->RegisterComponent(c);
-    if (_activeInHierarchy) _world->OnObjectActivated(*this);
+    if (_activeInHierarchy) {
+        _world->JoinLive(c);
+        _world->OnObjectActivated(*this);
+    }
     return c;
 }
 

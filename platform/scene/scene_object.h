@@ -27,7 +27,8 @@ public:
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
     /// Physics layer, 0 to 31.
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    /// Sets the layer; a value outside 0 to 31 is a programming error (std::out_of_range).
+    void SetLayer(int layer);
     /// Marks geometry that never moves (copied by duplication; the renderer may batch it).
     bool IsStatic() const { return _isStatic; }
     void SetStatic(bool isStatic) { _isStatic = isStatic; }
@@ -53,7 +54,8 @@ public:
         AttachComponent(std::move(c));
         return ref;
     }
-    /// Adds an already made component (used by the registry and duplication).
+    /// Adds an already made component (scene files and duplication make them through the
+    /// registry); Awake and OnEnable run at once when the object is active.
     Component& AttachComponent(std::unique_ptr<Component> component);
     /// Components in the order they were added; the Transform is first.
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
@@ -96,7 +98,6 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
-    friend class SceneFileLoader;
 
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
@@ -124,6 +125,7 @@ private:
 
 // Component helpers that need the full SceneObject.
 inline Transform& Component::GetTransform() const { return _object->GetTransform(); }
+inline World& Component::GetWorld() const { return _object->GetWorld(); }
 inline const std::string& Component::Name() const { return _object->Name(); }
 template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInParent(bool includeInactive) const {

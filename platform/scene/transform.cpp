@@ -1,19 +1,68 @@
 #include "platform/scene/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/core/guarded.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
 namespace platform {
+namespace {
 
-void Transform::SetLocalPosition(Vector3 p) { _localPosition = p; }
-void Transform::SetLocalRotation(Quaternion r) { _localRotation = r.Normalized(); }
-void Transform::SetLocalScale(Vector3 s) { _localScale = s; }
+// A rotation within this of unit length (squared) counts as unit already.
+constexpr float kUnitTolerance = 1e-6f;
+
+}  // namespace
+
+void Transform::Invalidate() {
+    // A stale transform's subtree is stale already: the walk stops there.
+    if (_stale) return;
+    _stale = true;
+    ++_worldVersion;
+    for (Transform* c : _children) c->Invalidate();
+}
+
+void Transform::Refresh() const {
+    if (!_stale) return;
+    const Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    if (_parent) {
+        _parent->Refresh();
+        _localToWorld = _parent->_localToWorld * local;
+        _worldRotation = _parent->_worldRotation * _localRotation;
+        _lossyScale = Vector3::Scale(_parent->_lossyScale, _localScale);
+    } else {
+        _localToWorld = local;
+        _worldRotation = _localRotation;
+        _lossyScale = _localScale;
+    }
+    _stale = false;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    _localPosition = p;
+    Invalidate();
+}
+
+void Transform::SetLocalRotation(Quaternion r) {
+    const float norm2 = Quaternion::Dot(r, r);
+    _localRotation = std::fabs(norm2 - 1.0f) <= kUnitTolerance ? r : r.Normalized();
+    Invalidate();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    _localScale = s;
+    Invalidate();
+}
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+    Refresh();
+    return _localToWorld;
+}
+
+uint64_t Transform::WorldVersion() const {
+    Refresh();
+    return _worldVersion;
 }
 
 Vector3 Transform::Position() const {
@@ -21,17 +70,21 @@ Vector3 Transform::Position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    _localPosition = _parent ? _parent->LocalToWorldMatrix().Inverse().MultiplyPoint3x4(p) : p;
+    SetLocalPosition(_parent ? _parent->LocalToWorldMatrix().Inverse().MultiplyPoint3x4(p) : p);
 }
 
-Quaternion Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+Quaternion Transform::Rotation() const {
+    Refresh();
+    return _worldRotation;
+}
 
 void Transform::SetRotation(Quaternion r) {
     SetLocalRotation(_parent ? Quaternion::Inverse(_parent->Rotation()) * r : r);
 }
 
 Vector3 Transform::LossyScale() const {
-    return _parent ? Vector3::Scale(_parent->LossyScale(), _localScale) : _localScale;
+    Refresh();
+    return _lossyScale;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
@@ -53,31 +106,43 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == _parent) return;
     if (parent && (parent == this || parent->IsChildOf(*this))) return;  // would make a cycle
-    World& world = GetSceneObject().GetWorld();
-    Vector3 worldPos = Position();
-    Quaternion worldRot = Rotation();
-    Vector3 worldScale = LossyScale();
-    Scene* scene = GetSceneObject().GetScene();
+    SceneObject& self = GetSceneObject();
+    World& world = self.GetWorld();
+    const Vector3 worldPos = Position();
+    const Quaternion worldRot = Rotation();
+    const Vector3 worldScale = LossyScale();
+    Scene* scene = self.GetScene();
 
     if (_parent) {
         auto& siblings = _parent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     } else {
-        world.RemoveRoot(GetSceneObject());
+        world.RemoveRoot(self);
     }
     _parent = parent;
     if (parent) parent->_children.push_back(this);
-    else if (scene) world.AddRoot(*scene, GetSceneObject());
+    else if (scene) world.AddRoot(*scene, self);
+    Invalidate();
 
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        _localScale = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
+        SetLocalScale(Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)));
     }
-    SceneObject& self = GetSceneObject();
     self.RefreshActive(parent ? parent->GetSceneObject().ActiveInHierarchy() : world.IsLiveRoot(self));
+    if (self.ActiveInHierarchy()) NotifyParentChanged();
+}
+
+void Transform::NotifyParentChanged() {
+    SceneObject& o = GetSceneObject();
+    // By index: a handler may add components, or move children about.
+    for (size_t i = 0; i < o.Components().size(); ++i) {
+        Component& c = *o.Components()[i];
+        if (c._awoken && !c.IsDestroyPending()) Guarded([&] { c.OnTransformParentChanged(); });
+    }
+    for (size_t i = 0; i < _children.size(); ++i) _children[i]->NotifyParentChanged();
 }
 
 int Transform::GetSiblingIndex() const {

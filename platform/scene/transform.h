@@ -1,8 +1,16 @@
 // Placement of a scene object: local position, rotation and scale relative to its
 // parent, the ordered list of children, and the world-space views derived from them.
-// Every scene object has exactly one Transform; re-parenting goes through it.
+// Every scene object has exactly one Transform; re-parenting goes through SetParent.
+//
+// World views (matrix, rotation, lossy scale) are cached: a change of a local placement
+// marks the transform and its subtree stale, and the next read recomputes them from the
+// parent's — the same arithmetic as computing them afresh, so results do not depend on
+// caching. WorldVersion() changes whenever the world placement may have changed, so a
+// system (physics pushing kinematic bodies, the renderer) can tell cheaply which of
+// thousands of transforms moved since it last looked.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/matrix4x4.h"
@@ -20,6 +28,8 @@ public:
     Vector3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vector3 p);
     Quaternion LocalRotation() const { return _localRotation; }
+    /// Sets the local rotation, normalised; a rotation already unit to float precision
+    /// keeps its exact value (so copies and reloaded scenes keep their bits).
     void SetLocalRotation(Quaternion r);
     Vector3 LocalScale() const { return _localScale; }
     void SetLocalScale(Vector3 s);
@@ -44,6 +54,10 @@ public:
 
     Matrix4x4 LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+    /// A number that changes whenever this transform's world placement may have changed
+    /// (its own local placement, an ancestor's, or its parent). Reading it brings the
+    /// cached world views up to date.
+    uint64_t WorldVersion() const;
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
@@ -59,7 +73,10 @@ public:
     // Hierarchy.
     Transform* Parent() const { return _parent; }
     /// Moves under a new parent (nullptr for a root). keepWorld keeps the world placement;
-    /// otherwise the local placement is kept. A root moved into a parent joins its scene.
+    /// otherwise the local placement is kept. An object that leaves a parent becomes a
+    /// root of the scene it was in. Activation follows the new parent, and every component
+    /// of the moved subtree that is awake hears OnTransformParentChanged. This is the one
+    /// way a transform changes parent.
     void SetParent(Transform* parent, bool keepWorld = true);
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(static_cast<size_t>(index)); }
@@ -76,12 +93,25 @@ public:
 private:
     friend class World;
     friend class SceneObject;
-    friend class SceneFileLoader;
+
+    // Marks this transform's world views, and its subtree's, stale.
+    void Invalidate();
+    // Recomputes the world views when stale (the parent's first).
+    void Refresh() const;
+    void NotifyParentChanged();
+
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+
+    // Cached world views; valid while _stale is false. A stale transform's subtree is stale too.
+    mutable Matrix4x4 _localToWorld;
+    mutable Quaternion _worldRotation;
+    mutable Vector3 _lossyScale = Vector3::One();
+    mutable bool _stale = false;
+    uint64_t _worldVersion = 0;
 };
 
 }  // namespace platform

@@ -4,47 +4,108 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/core/guarded.h"
 #include "platform/core/log.h"
-#include "platform/core/time.h"
-#include "platform/scene/guarded.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
 
 namespace platform {
 namespace {
-World* g_current = nullptr;
-bool g_playing = true;
+// Worlds alive, oldest first: Current() is the newest.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 }  // namespace
 
-bool IsPlaying() { return g_playing; }
-void SetPlaying(bool playing) { g_playing = playing; }
-
 World::World() {
-    _persistent = std::make_unique<Scene>();
-    _persistent->_name = "DontDestroyOnLoad";
-    _persistent->_kind = Scene::Kind::Persistent;
-    _templates = std::make_unique<Scene>();
-    _templates->_name = "Templates";
-    _templates->_kind = Scene::Kind::Templates;
+    _persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad", Scene::Kind::Persistent);
+    _templates = std::make_unique<Scene>(*this, "Templates", Scene::Kind::Templates);
     _active = &CreateScene("Main");
-    g_current = this;
-    Time::Reset();
+    LiveWorlds().push_back(this);
 }
 
 World::~World() {
+    TearDown();
+    _events.Clear();
     _teardown = true;
     for (auto& r : _routines) DestroyRoutine(r.handle);
     _routines.clear();
-    _objects.clear();
-    if (g_current == this) g_current = nullptr;
+    while (!_systems.empty()) _systems.pop_back();  // last registered first
+    _systemsByType.clear();
+    auto& worlds = LiveWorlds();
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+}
+
+void World::TearDown() {
+    // The same teardown as an unload, scene by scene. An OnDestroy may make objects
+    // (in the active scene, or detached): they go in the next round.
+    while (!_objects.empty()) {
+        for (Scene* s : LoadedScenes()) UnloadNow(*s);
+        for (Scene* s : {_persistent.get(), _templates.get()})
+            while (!s->_roots.empty()) DestroyNow(*s->_roots.front());
+        // Detached objects (a loader's unfinished tree) and anything made meanwhile.
+        std::vector<uint64_t> rest;
+        for (auto& [id, o] : _objects)
+            if (!o->GetTransform().Parent()) rest.push_back(id);
+        std::sort(rest.begin(), rest.end());
+        for (uint64_t id : rest)
+            if (auto it = _objects.find(id); it != _objects.end()) DestroyNow(*it->second);
+        CompactRoutines();
+    }
 }
 
 World& World::Current() {
-    assert(g_current && "no current World");
-    return *g_current;
+    if (LiveWorlds().empty()) throw std::logic_error("there is no world");
+    return *LiveWorlds().back();
 }
 
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
+
+void World::StepSystems(FramePhase phase, float dt) {
+    // By index: a system's step may register another system.
+    for (size_t i = 0; i < _systems.size(); ++i)
+        if (_systems[i]->RunsIn(phase)) _systems[i]->Step(*this, phase, dt);
+}
+
+// ---------------------------------------------------------------- lookup sets
+
+World::TypeSet& World::TypeSetFor(std::type_index type, bool (*isA)(const Component&)) const {
+    auto it = _typeSets.find(type);
+    if (it != _typeSets.end()) return *it->second;
+    auto made = std::make_unique<TypeSet>();
+    made->isA = isA;
+    TypeSet& set = *made;
+    _typeSets.emplace(type, std::move(made));
+    // Filled once from every component of the active objects; kept up to date from now on.
+    _live.ForEachComponent([&](Component& c) {
+        if (isA(c)) set.members.Add(c);
+    });
+    _setsByDynamicType.clear();  // every dynamic type is matched against the new set on its next join
+    return set;
+}
+
+const std::vector<World::TypeSet*>& World::SetsOf(const Component& c) const {
+    auto it = _setsByDynamicType.find(typeid(c));
+    if (it != _setsByDynamicType.end()) return it->second;
+    std::vector<TypeSet*> sets;
+    // c's dynamic type decides membership, so any component of that type stands for all of them.
+    for (auto& [type, set] : _typeSets)
+        if (set->isA(c)) sets.push_back(set.get());
+    return _setsByDynamicType.emplace(typeid(c), std::move(sets)).first->second;
+}
+
+void World::JoinLive(Component& c) {
+    if (_live.Contains(c)) return;
+    _live.Add(c);
+    for (TypeSet* set : SetsOf(c)) set->members.Add(c);
+}
+
+void World::LeaveLive(Component& c) {
+    if (!_live.Contains(c)) return;
+    _live.Remove(c);
+    for (TypeSet* set : SetsOf(c)) set->members.Remove(c);
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -52,11 +113,12 @@ SceneObject& World::NewObject(const std::string& name) {
     auto o = std::make_unique<SceneObject>(*this, name);
     SceneObject& ref = *o;
     _objects.emplace(o->InstanceId(), std::move(o));
+    RegisterComponent(ref.GetTransform());
     return ref;
 }
 
 bool World::IsLiveRoot(const SceneObject& root) const {
-    return root._scene && root._scene->_kind != Scene::Kind::Templates && !root._destroyPending;
+    return root._scene && root._scene->GetKind() != Scene::Kind::Templates && !root._destroyPending;
 }
 
 void World::AddRoot(Scene& scene, SceneObject& object) {
@@ -73,35 +135,24 @@ void World::RemoveRoot(SceneObject& object) {
 
 SceneObject& World::CreateObject(const std::string& name, Transform* parent) {
     SceneObject& o = NewObject(name);
-    if (parent) {
-        o._transform->SetParent(parent, false);
-    } else {
-        AddRoot(*_active, o);
-        o.RefreshActive(true);
-    }
+    if (parent) o.GetTransform().SetParent(parent, false);
+    else PlaceRoots(*_active, {&o});
     return o;
 }
 
-void World::RegisterComponent(Component& c) {
-    if (!c.IsBehaviour()) return;
-    c._behaviourSlot = _behaviours.size();
-    _behaviours.push_back(&c);
-}
+SceneObject& World::CreateDetachedObject(const std::string& name) { return NewObject(name); }
 
-void World::ReleaseBehaviourSlot(Component& c) {
-    // O(1): the pass lists are compacted once, at the end of the frame.
-    if (c._behaviourSlot < _behaviours.size() && _behaviours[c._behaviourSlot] == &c)
-        _behaviours[c._behaviourSlot] = nullptr;
-}
-
-void World::CompactBehaviours() {
-    size_t kept = 0;
-    for (Component* c : _behaviours) {
-        if (!c) continue;
-        c->_behaviourSlot = kept;
-        _behaviours[kept++] = c;
+void World::PlaceRoots(Scene& scene, const std::vector<SceneObject*>& roots) {
+    for (SceneObject* r : roots) {
+        assert(!r->GetTransform().Parent() && !r->_scene && "PlaceRoots takes detached roots");
+        AddRoot(scene, *r);
     }
-    _behaviours.resize(kept);
+    // Every root is in the scene before the first Awake, so any of them can find the others.
+    for (SceneObject* r : roots) r->RefreshActive(IsLiveRoot(*r));
+}
+
+void World::RegisterComponent(Component& c) {
+    if (c.IsBehaviour()) _behaviours.Add(c);
 }
 
 void World::OnObjectActivated(SceneObject& o) {
@@ -151,6 +202,7 @@ void World::Destroy(SceneObject& object) {
 void World::Destroy(Component& component) {
     if (component._destroyPending || dynamic_cast<Transform*>(&component)) return;
     component._destroyPending = true;
+    LeaveLive(component);  // no lookup finds a component on its way out
     _componentDestroyQueue.push_back(&component);
 }
 
@@ -161,12 +213,14 @@ void World::DestroyNow(SceneObject& object) {
     while (!object._transform->_children.empty()) DestroyNow(object._transform->_children.back()->GetSceneObject());
     if (object._activeInHierarchy) {
         object._activeInHierarchy = false;
+        for (auto& c : object._components) LeaveLive(*c);
         OnObjectDeactivated(object);
     }
     KillRoutinesOf(object);
     for (auto& c : object._components) {
         if (c->_awoken) Guarded([&] { c->OnDestroy(); });
-        ReleaseBehaviourSlot(*c);
+        LeaveLive(*c);  // an OnDestroy may have reactivated the object
+        _behaviours.Remove(*c);
         // Cleared, not erased: a tool destroys at once, also from inside the start pass.
         std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
     }
@@ -191,7 +245,8 @@ void World::DestroyComponentNow(Component& c) {
     }
     StopRoutinesOf(c);
     if (c._awoken) Guarded([&] { c.OnDestroy(); });
-    ReleaseBehaviourSlot(c);
+    LeaveLive(c);
+    _behaviours.Remove(c);
     std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     auto& list = o._components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
@@ -205,77 +260,72 @@ void World::DontDestroyOnLoad(SceneObject& object) {
     AddRoot(*_persistent, r);
 }
 
-SceneObject& World::Clone(const SceneObject& original, Transform* parent) {
+SceneObject& World::CloneDetached(const SceneObject& original) {
     FieldCopyContext ctx;
     // Pass 1: the object tree and empty components, mapping every original to its copy.
+    // Built detached, so nothing of it wakes before its fields are copied.
     std::vector<std::pair<const Component*, Component*>> pairs;
     std::function<SceneObject&(const SceneObject&, Transform*)> build = [&](const SceneObject& src,
                                                                             Transform* into) -> SceneObject& {
-        SceneObject& copy = NewObject(src._name);
-        copy._tag = src._tag;
-        copy._layer = src._layer;
-        copy._isStatic = src._isStatic;
-        copy._activeSelf = src._activeSelf;
-        copy._transform->_localPosition = src._transform->_localPosition;
-        copy._transform->_localRotation = src._transform->_localRotation;
-        copy._transform->_localScale = src._transform->_localScale;
-        if (into) {
-            copy._transform->_parent = into;
-            into->_children.push_back(copy._transform);
-        }
+        SceneObject& copy = CreateDetachedObject(src.Name());
+        copy.SetTag(src.Tag());
+        copy.SetLayer(src.Layer());
+        copy.SetStatic(src.IsStatic());
+        copy.SetActive(src.ActiveSelf());
+        const Transform& from = src.GetTransform();
+        Transform& to = copy.GetTransform();
+        to.SetLocalPosition(from.LocalPosition());
+        to.SetLocalRotation(from.LocalRotation());
+        to.SetLocalScale(from.LocalScale());
+        if (into) to.SetParent(into, false);
         ctx.remap[&src] = &copy;
-        ctx.remap[src._transform] = copy._transform;
-        for (auto& c : src._components) {
-            if (c.get() == src._transform || c->_destroyPending) continue;
+        ctx.remap[&from] = &to;
+        for (auto& c : src.Components()) {
+            if (c.get() == &from || c->IsDestroyPending()) continue;
             const Component& component = *c;
             const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(component)));
             if (!type) {
-                Log::Error("Cannot duplicate unregistered component on '" + src._name + "'");
+                Log::Error("Cannot duplicate unregistered component on '" + src.Name() + "'");
                 continue;
             }
-            std::unique_ptr<Component> made = type->create();
-            made->_object = &copy;
-            made->_enabled = c->_enabled;
-            ctx.remap[c.get()] = made.get();
-            pairs.emplace_back(c.get(), made.get());
-            copy._components.push_back(std::move(made));
+            Component& made = copy.AttachComponent(type->create());
+            made.SetEnabled(c->Enabled());
+            ctx.remap[c.get()] = &made;
+            pairs.emplace_back(c.get(), &made);
         }
-        for (Transform* child : src._transform->_children) build(child->GetSceneObject(), copy._transform);
+        for (Transform* child : from.Children()) build(child->GetSceneObject(), &to);
         return copy;
     };
     SceneObject& root = build(original, nullptr);
     // Pass 2: configuration fields, with references into the subtree remapped.
-    for (auto& [src, dst] : pairs) {
+    for (auto& [src, dst] : pairs)
         ComponentRegistry::Instance().Find(std::type_index(typeid(*src)))->copyFields(*dst, *src, ctx);
-        RegisterComponent(*dst);
-    }
-    if (parent) {
-        root._transform->_parent = parent;
-        parent->_children.push_back(root._transform);
-    }
     return root;
 }
 
 SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
-    SceneObject& copy = Clone(original, parent);
-    if (!parent) AddRoot(*_active, copy);
-    copy.RefreshActive(parent ? parent->GetSceneObject().ActiveInHierarchy() : true);
+    SceneObject& copy = CloneDetached(original);
+    if (parent) copy.GetTransform().SetParent(parent, false);
+    else PlaceRoots(*_active, {&copy});
     return copy;
 }
 
 SceneObject& World::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
-    SceneObject& copy = Clone(original, parent);
-    if (!parent) AddRoot(*_active, copy);
-    copy._transform->SetPositionAndRotation(position, rotation);
-    copy.RefreshActive(parent ? parent->GetSceneObject().ActiveInHierarchy() : true);
+    SceneObject& copy = CloneDetached(original);
+    Transform& t = copy.GetTransform();
+    // The world pose as a local one under parent, set before the copy wakes.
+    t.SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+    t.SetLocalRotation(parent ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation);
+    if (parent) t.SetParent(parent, false);
+    else PlaceRoots(*_active, {&copy});
     return copy;
 }
 
 // ---------------------------------------------------------------- scenes
 
-Scene& World::CreateScene(const std::string& name) {
-    auto s = std::make_unique<Scene>();
-    s->_name = name;
+Scene& World::CreateScene(const std::string& name, const std::string& path) {
+    auto s = std::make_unique<Scene>(*this, name, Scene::Kind::Regular);
+    s->_path = path;
     Scene& ref = *s;
     _scenes.push_back(std::move(s));
     return ref;
@@ -343,31 +393,13 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(const std::string& name)
 
 // ---------------------------------------------------------------- finding
 
-void World::ForEachLiveObject(const std::function<bool(SceneObject&)>& fn) const {
-    std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
-        if (!o._activeInHierarchy) return false;
-        if (fn(o)) return true;
-        for (Transform* c : o._transform->_children)
-            if (visit(c->GetSceneObject())) return true;
-        return false;
-    };
-    auto visitScene = [&](const Scene& s) {
-        for (size_t i = 0; i < s._roots.size(); ++i)
-            if (visit(*s._roots[i])) return true;
-        return false;
-    };
-    for (auto& s : _scenes)
-        if (visitScene(*s)) return;
-    visitScene(*_persistent);
-}
-
 SceneObject* World::FindWithTag(const std::string& tag) const {
+    // Every object has one transform: the transforms of active objects are the active objects.
     SceneObject* found = nullptr;
-    ForEachLiveObject([&](SceneObject& o) {
-        if (o._tag == tag) found = &o;  // like every lookup, until the end of the frame
-        return found != nullptr;
+    TypeSetFor(typeid(Transform), &IsA<Transform>).members.ForEachComponent([&](Component& c) {
+        if (!found && c.GetSceneObject().Tag() == tag) found = &c.GetSceneObject();
     });
-    return found;
+    return found;  // like every lookup, also an object destroyed in this frame, until its end
 }
 
 SceneObject* World::FindByPath(const Scene& scene, const std::string& path) const {
@@ -436,7 +468,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     auto state = handle._state;
     {
         RoutineDepthGuard running(_routineDepth);
-        BeginRoutine(h);  // may stop itself, or deactivate its object, while running
+        BeginRoutine(h, _time);  // may stop itself, or deactivate its object, while running
     }
     if (h.promise().done || !state->running) {
         state->running = false;
@@ -488,7 +520,7 @@ void World::StepRoutines(bool endOfFrame) {
             auto state = _routines[i].state;
             Routine::Handle h = _routines[i].handle;
             if (!state->running || !h) continue;
-            if (StepRoutine(h, endOfFrame)) state->running = false;
+            if (StepRoutine(h, endOfFrame, _time)) state->running = false;
         }
     }
     CompactRoutines();
@@ -511,31 +543,22 @@ void World::RunStartPass() {
     _startQueue.clear();
 }
 
-namespace {
-template <class Fn> void ForEachRunning(std::vector<Component*>& list, Fn fn) {
-    size_t n = list.size();  // behaviours made during the pass wait for their Start
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->IsActiveAndEnabled()) fn(*c);
-    }
-}
-}  // namespace
-
 void World::RunFixedUpdate() {
-    ForEachRunning(_behaviours, [](Component& c) {
-        if (c._started) Guarded([&] { c.FixedUpdate(); });
+    // Behaviours made during the pass wait for their Start (they join the list after it).
+    _behaviours.ForEach([](Component& c) {
+        if (c._started && c.IsActiveAndEnabled()) Guarded([&] { c.FixedUpdate(); });
     });
 }
 
 void World::RunUpdate() {
-    ForEachRunning(_behaviours, [](Component& c) {
-        if (c._started) Guarded([&] { c.Update(); });
+    _behaviours.ForEach([](Component& c) {
+        if (c._started && c.IsActiveAndEnabled()) Guarded([&] { c.Update(); });
     });
 }
 
 void World::RunLateUpdate() {
-    ForEachRunning(_behaviours, [](Component& c) {
-        if (c._started) Guarded([&] { c.LateUpdate(); });
+    _behaviours.ForEach([](Component& c) {
+        if (c._started && c.IsActiveAndEnabled()) Guarded([&] { c.LateUpdate(); });
     });
 }
 
@@ -553,7 +576,6 @@ void World::RunDestroyAndLoads() {
             if (it != _objects.end()) DestroyNow(*it->second);
         }
     }
-    CompactBehaviours();
     CompactRoutines();
 
     auto ops = std::move(_sceneOps);
@@ -575,12 +597,8 @@ void World::RunDestroyAndLoads() {
 }
 
 void World::Broadcast(const std::function<void(Component&)>& call) {
-    ForEachLiveObject([&](SceneObject& o) {
-        for (size_t i = 0; i < o._components.size(); ++i) {
-            Component& c = *o._components[i];
-            Guarded([&] { call(c); });
-        }
-        return false;
+    _live.ForEachComponent([&](Component& c) {
+        if (c.GetSceneObject().ActiveInHierarchy()) Guarded([&] { call(c); });
     });
 }
 

@@ -24,7 +24,7 @@ TEST_F(CoreControllerTest, TheFirstRegistersSurvivesLoadsAndStartsHaptics) {
     auto& haptics = dynamic_cast<platform::HapticsStandIn&>(platform::Services::Haptics());
     EXPECT_TRUE(haptics.Initialized());
     EXPECT_THAT(world->log.Messages(platform::LogLevel::Warning), ElementsAre(kDebugWarning));
-    EXPECT_EQ(platform::Time::TargetFrameRate(), 60);
+    EXPECT_EQ(world->Time().TargetFrameRate(), 60);
 }
 
 TEST_F(CoreControllerTest, ASecondOneDestroysItsOwnObject) {

@@ -1,5 +1,5 @@
-// Test environment of the game state tests: a fresh data directory, a pinned wall clock,
-// fresh service stand-ins and no pointer input, all put back when the test ends; a
+// Test environment of the game state tests: a fresh data directory, a pinned wall clock
+// and fresh service stand-ins, all put back when the test ends; a
 // recording analytics service; and a headless world that a test can "restart" (a new
 // world is a new run of the process: only the data directory carries over).
 #pragma once
@@ -12,11 +12,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "platform/input/input.h"
 #include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/local_time.h"
-#include "platform/tween/tweens.h"
 #include "tests/platform/storage/temp_dir.h"
 #include "tests/support/test_world.h"
 
@@ -56,13 +54,9 @@ protected:
         platform::LocalTime::SetNowOverride(kStartOfTest);
         platform::Services::Reset();
         platform::Services::SetAnalytics(std::make_unique<RecordingAnalyticsService>(events));
-        platform::Input::Reset();
-        platform::Tweens::KillAll();
     }
     ~GameTest() override {
         world.reset();
-        platform::Tweens::KillAll();
-        platform::Input::Reset();
         platform::Services::Reset();
         platform::LocalTime::SetNowOverride(std::nullopt);
         platform::DataDir::ClearOverride();

@@ -38,7 +38,7 @@ TEST_F(GlobalsTest, BootCopiesTheSavedProgress) {
 TEST_F(GlobalsTest, AlwaysShowRulesClearsTheSavedFlagAndTheNextSaveKeepsItCleared) {
     WriteSave(2, 10, true);
     Restart();
-    platform::InstallInput(world->loop, input);
+    world->Input().SetSource(&input);
     Globals::Instance().alwaysShowRules = true;
     Boot();
     EXPECT_FALSE(Globals::Instance().rulesShown);
@@ -52,7 +52,7 @@ TEST_F(GlobalsTest, AlwaysShowRulesClearsTheSavedFlagAndTheNextSaveKeepsItCleare
 TEST_F(GlobalsTest, OverrideLevelReplacesTheSavedLevelAndTheNextSaveCountsFromIt) {
     WriteSave(2, 10, false);
     Restart();
-    platform::InstallInput(world->loop, input);
+    world->Input().SetSource(&input);
     auto& placed = world->Add<Globals>("Globals");
     placed.overrideLevel = true;
     placed.overridenLevel = 7;

@@ -41,7 +41,7 @@ TEST_F(RaceTest, EveryFrameShowsTheRaceTimeAndTheShareOfTheTrack) {
     player->progress = 0.4f;
     const float start = controller->levelStartTime;
     world->Step(30);
-    EXPECT_FLOAT_EQ(gameUi->lastTime, platform::Time::GameTime() - start);
+    EXPECT_FLOAT_EQ(gameUi->lastTime, world->Time().GameTime() - start);
     EXPECT_NEAR(gameUi->lastTime, 0.5f, 0.02f);
     EXPECT_FLOAT_EQ(levelProgress->lastProgress, 0.4f);
 
@@ -66,7 +66,7 @@ TEST_F(RaceTest, PayoutMultipliesTheCoinsOfTheRace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.coinsCollected << " coins, multiplier " << c.multiplier);
         Restart();
-        platform::InstallInput(world->loop, input);
+        world->Input().SetSource(&input);
         BuildRace(/*levelsPassed=*/0, /*coins=*/100);
         for (int i = 0; i < c.coinsCollected; ++i) controller->AddCurrency(1);
         EXPECT_EQ(Globals::Instance().coins, 100 + c.coinsCollected) << "coins count at collection";
@@ -169,19 +169,19 @@ TEST_F(RaceTest, TheMovementTutorialShowsUntilTheFirstTouchAndSlidesAwayASecondL
 
 TEST_F(RaceTest, ATurnTutorialFreezesTheRaceAndRestoresTheEarlierTimeScale) {
     BuildRace(0, 0);
-    platform::Time::SetTimeScale(0.5f);
+    world->Time().SetTimeScale(0.5f);
     controller->HandleTutorialEvent(1);
-    EXPECT_EQ(platform::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(world->Time().TimeScale(), 0.0f);
     EXPECT_THAT(g_journal, ElementsAre("overlay.ShowLeftTurn"));
     EXPECT_TRUE(overlay->GetSceneObject().ActiveSelf());
 
     input.Press();
-    const float clock = platform::Time::GameTime();
+    const float clock = world->Time().GameTime();
     StepSeconds(0.9f);
-    EXPECT_EQ(platform::Time::TimeScale(), 0.0f) << "the hint shows for a real second first";
-    EXPECT_EQ(platform::Time::GameTime(), clock) << "the race clock stands still";
+    EXPECT_EQ(world->Time().TimeScale(), 0.0f) << "the hint shows for a real second first";
+    EXPECT_EQ(world->Time().GameTime(), clock) << "the race clock stands still";
     StepSeconds(0.2f);
-    EXPECT_EQ(platform::Time::TimeScale(), 0.5f);
+    EXPECT_EQ(world->Time().TimeScale(), 0.5f);
     EXPECT_THAT(g_journal, ElementsAre("overlay.ShowLeftTurn", "overlay.HideTurns"));
 }
 
@@ -189,21 +189,21 @@ TEST_F(RaceTest, ATurnTutorialWaitsForATouchAfterItsSecond) {
     BuildRace(0, 0);
     controller->HandleTutorialEvent(2);
     StepSeconds(3);
-    EXPECT_EQ(platform::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(world->Time().TimeScale(), 0.0f);
     input.Press();
     world->Step();
-    EXPECT_EQ(platform::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(world->Time().TimeScale(), 1.0f);
     EXPECT_THAT(g_journal, ElementsAre("overlay.ShowRightTurn", "overlay.HideTurns"));
 }
 
 TEST_F(RaceTest, TwoTurnTutorialsInOneStepDoNotLeaveTheRaceFrozen) {
     BuildRace(0, 0);
-    platform::Time::SetTimeScale(0.75f);
+    world->Time().SetTimeScale(0.75f);
     controller->HandleTutorialEvent(1);
     controller->HandleTutorialEvent(2);
     input.Press();
     StepSeconds(1.2f);
-    EXPECT_EQ(platform::Time::TimeScale(), 0.75f);
+    EXPECT_EQ(world->Time().TimeScale(), 0.75f);
 }
 
 TEST_F(RaceTest, ATurnTutorialEndedByAReloadGivesTheTimeScaleBack) {
@@ -212,7 +212,7 @@ TEST_F(RaceTest, ATurnTutorialEndedByAReloadGivesTheTimeScaleBack) {
     controller->RestartLevel();
     world->Step(2);  // the reload, then the routine pass that ends the cut-off tutorial
     EXPECT_EQ(MainController::Instance(), nullptr);
-    EXPECT_EQ(platform::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(world->Time().TimeScale(), 1.0f);
 }
 
 TEST_F(RaceTest, AnUnhandledTutorialEventIsAWarningOnly) {
@@ -220,7 +220,7 @@ TEST_F(RaceTest, AnUnhandledTutorialEventIsAWarningOnly) {
     world->log.Clear();
     controller->HandleTutorialEvent(3);
     EXPECT_THAT(world->log.Messages(platform::LogLevel::Warning), ElementsAre("Unhandled tutorial event: 3"));
-    EXPECT_EQ(platform::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(world->Time().TimeScale(), 1.0f);
     EXPECT_THAT(g_journal, IsEmpty());
 }
 
@@ -246,10 +246,10 @@ TEST_F(RaceTest, ReloadingRunsTheBootSceneAgainAndTheInstanceReadsAsNone) {
 TEST_F(RaceTest, ADelayedRestartWaitsGameTime) {
     BuildRace(0, 0);
     controller->RestartLevelDelayed(1.0f);
-    platform::Time::SetTimeScale(0.0f);
+    world->Time().SetTimeScale(0.0f);
     StepSeconds(2);
     EXPECT_EQ(MainController::Instance(), controller) << "game time stands still at time scale 0";
-    platform::Time::SetTimeScale(1.0f);
+    world->Time().SetTimeScale(1.0f);
     StepSeconds(0.9f);
     EXPECT_EQ(MainController::Instance(), controller);
     StepSeconds(0.2f);

@@ -15,7 +15,6 @@
 #include "analytics/service_analytics_provider.h"
 #include "game/globals.h"
 #include "game/main_controller.h"
-#include "platform/app/engine_hooks.h"
 #include "platform/input/scripted_input.h"
 #include "tests/game/game_test_env.h"
 #include "ui/in_game_ui.h"
@@ -86,8 +85,7 @@ class RaceTest : public GameTest {
 protected:
     RaceTest() {
         g_journal.clear();
-        platform::InstallInput(world->loop, input);
-        platform::InstallTweens(world->loop);
+        world->Input().SetSource(&input);
     }
 
     /// Loads the boot scene, then builds the game scene for a player with that progress,

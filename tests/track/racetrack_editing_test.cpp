@@ -35,8 +35,7 @@ public:
 };
 
 TEST(RacetrackEditing, AddCurveOnAnEmptyTrackKeepsTheDefaults) {
-    trike_test::TestWorld w;
-    ToolMode tool;
+    trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     b.object.SetStatic(true);
     Racetrack& track = b.Build();
@@ -53,8 +52,7 @@ TEST(RacetrackEditing, AddCurveOnAnEmptyTrackKeepsTheDefaults) {
 }
 
 TEST(RacetrackEditing, AddCurveAfterAnArcCopiesItsShape) {
-    trike_test::TestWorld w;
-    ToolMode tool;
+    trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     RacetrackCurve& arc = b.Arc(30, {-3, 45, 12});
     arc.Widening = RacetrackWidening(1, 2);
@@ -76,8 +74,7 @@ TEST(RacetrackEditing, AddCurveAfterAnArcCopiesItsShape) {
 }
 
 TEST(RacetrackEditing, AddCurveAfterABezierCurveEnds50MetresStraightOn) {
-    trike_test::TestWorld w;
-    ToolMode tool;
+    trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     b.Bezier({20, 0, 20}, {0, 90, 0});
     Racetrack& track = b.Build();
@@ -89,8 +86,7 @@ TEST(RacetrackEditing, AddCurveAfterABezierCurveEnds50MetresStraightOn) {
 }
 
 TEST(RacetrackEditing, InsertCurvePlacesItAfterTheGivenCurveAndRenumbers) {
-    trike_test::TestWorld w;
-    ToolMode tool;
+    trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     std::vector<RacetrackCurve*> curves;
     for (int i = 0; i < 4; ++i) curves.push_back(&b.Arc(10.0f + i));
@@ -111,8 +107,7 @@ TEST(RacetrackEditing, InsertCurvePlacesItAfterTheGivenCurveAndRenumbers) {
 }
 
 TEST(RacetrackEditing, InsertCurveOutsideTheListCreatesNothing) {
-    trike_test::TestWorld w;
-    ToolMode tool;
+    trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     b.Arc(10);
     Racetrack& track = b.Build();
@@ -123,8 +118,7 @@ TEST(RacetrackEditing, InsertCurveOutsideTheListCreatesNothing) {
 }
 
 TEST(RacetrackEditing, CreateCircuitAddsAClosingCurve) {
-    trike_test::TestWorld w;
-    ToolMode tool;
+    trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     b.track->StartCurveAngles = Vector3(2, 0, 4);
     b.track->StartCurveWidening = RacetrackWidening(1, 1);
@@ -145,8 +139,7 @@ TEST(RacetrackEditing, CreateCircuitAddsAClosingCurve) {
 }
 
 TEST(RacetrackEditing, CreateCircuitInLoopModeReusesTheLastCurve) {
-    trike_test::TestWorld w;
-    ToolMode tool;
+    trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     b.track->MeshOverrun = RacetrackMeshOverrunOption::Loop;
     b.Arc(40, {0, 90, 0});
@@ -160,8 +153,7 @@ TEST(RacetrackEditing, CreateCircuitInLoopModeReusesTheLastCurve) {
 }
 
 TEST(RacetrackEditing, CreateCircuitNeedsACurve) {
-    trike_test::TestWorld w;
-    ToolMode tool;
+    trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     Racetrack& track = b.Build();
     try {
@@ -201,13 +193,11 @@ TEST(RacetrackHostServices, RuntimeServicesApplyChanges) {
     EXPECT_TRUE(ref);  // deferred to the end of the frame during play
     w.Step();
     EXPECT_FALSE(ref);
-    {
-        ToolMode tool;
-        auto& other = w.Object("Other");
-        const platform::Ref<platform::SceneObject> otherRef(other);
-        services.DestroyObject(other);
-        EXPECT_FALSE(otherRef);  // at once in tools
-    }
+    w.world.SetPlaying(false);  // the same world, now serving a tool
+    auto& other = w.Object("Other");
+    const platform::Ref<platform::SceneObject> otherRef(other);
+    services.DestroyObject(other);
+    EXPECT_FALSE(otherRef);  // at once in tools
 }
 
 TEST(RacetrackCurve, TrackIsTheParentsRacetrack) {

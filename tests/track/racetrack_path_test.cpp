@@ -323,12 +323,10 @@ TEST(RacetrackPath, CurvesAreReadOnceDuringPlayAndAfreshInTools) {
     auto& later = w.Object("Late", &b.object.GetTransform()).AddComponent<RacetrackCurve>();
     w.Object("Not a curve", &b.object.GetTransform());
     EXPECT_EQ(track.Curves().size(), 1u);
-    {
-        ToolMode tool;
-        const auto curves = track.Curves();
-        ASSERT_EQ(curves.size(), 2u);
-        EXPECT_EQ(curves[1], &later);
-    }
+    w.world.SetPlaying(false);  // the same world, now serving a tool
+    const auto curves = track.Curves();
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[1], &later);
 }
 
 TEST(RacetrackPath, DestroyedCurvesDropOutOfTheCachedList) {

@@ -54,15 +54,3 @@ private:
         return curve;
     }
 };
-
-/// Runs the code below it as a tool (not playing) and restores the mode after.
-class ToolMode {
-public:
-    ToolMode() { platform::SetPlaying(false); }
-    ~ToolMode() { platform::SetPlaying(_wasPlaying); }
-    ToolMode(const ToolMode&) = delete;
-    ToolMode& operator=(const ToolMode&) = delete;
-
-private:
-    bool _wasPlaying = platform::IsPlaying();
-};

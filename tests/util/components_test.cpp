@@ -3,7 +3,6 @@
 // a scene file.
 #include <gtest/gtest.h>
 
-#include "platform/app/engine_hooks.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
 #include "platform/tween/tweens.h"
@@ -94,16 +93,14 @@ TEST(TransformTools, PointerDownLogsDone) {
 
 TEST(TransformTools, PulsateScalesOutAndBack) {
     trike_test::TestWorld w;
-    platform::Tweens::KillAll();
-    platform::InstallTweens(w.loop);
     auto& tools = w.Add<TransformTools>("Coin");
     tools.Pulsate(1.5f, 0.25f);
     w.Step(15, 1.0f / 60.0f);  // 0.25 s: out at the end value
     EXPECT_NEAR(tools.GetTransform().LocalScale().x, 1.5f, 1e-5f);
-    EXPECT_TRUE(platform::Tweens::ActiveCount() == 1);
+    EXPECT_TRUE(w.Tweens().ActiveCount() == 1);
     w.Step(15, 1.0f / 60.0f);  // and back
     EXPECT_EQ(tools.GetTransform().LocalScale(), Vector3(1, 1, 1));
-    EXPECT_EQ(platform::Tweens::ActiveCount(), 0);
+    EXPECT_EQ(w.Tweens().ActiveCount(), 0);
 }
 
 TEST(HelperComponents, ReadFromASceneFile) {

@@ -1,7 +1,6 @@
 // The pointer in normalised screen units and the drag since the last press.
 #include <gtest/gtest.h>
 
-#include "platform/app/engine_hooks.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "tests/support/test_world.h"
@@ -15,14 +14,10 @@ namespace {
 class InputExTest : public ::testing::Test {
 protected:
     InputExTest() {
-        platform::InstallInput(w.loop, input);
         input.SetScreenSize(400, 800);
         InputEx::lastPos = Vector3::Zero();
     }
-    ~InputExTest() override {
-        platform::Input::Reset();
-        InputEx::lastPos = Vector3::Zero();
-    }
+    ~InputExTest() override { InputEx::lastPos = Vector3::Zero(); }
     // Moves the pointer and runs a frame, so the position is latched.
     void PointerAt(Vector2 pixels) {
         input.SetPointerPosition(pixels);
@@ -30,7 +25,7 @@ protected:
     }
 
     trike_test::TestWorld w;
-    platform::ScriptedInput input;
+    platform::ScriptedInput& input = w.input;
 };
 
 TEST_F(InputExTest, MousePosMapsTheScreenOntoMinusOneToOne) {

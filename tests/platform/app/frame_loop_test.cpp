@@ -10,17 +10,12 @@ namespace trike_test {
 namespace {
 
 using platform::FramePhase;
-using platform::Time;
 
 class FrameOrder : public SceneTest {
 protected:
     FrameOrder() {
-        const std::pair<FramePhase, const char*> phases[] = {{FramePhase::Input, "input"},
-                                                             {FramePhase::Physics, "physics"},
-                                                             {FramePhase::Cameras, "cameras"},
-                                                             {FramePhase::Tweens, "tweens"},
-                                                             {FramePhase::Render, "render"}};
-        for (auto [phase, name] : phases) w.loop.AddHook(phase, [name = std::string(name)] { Record(name); });
+        w.world.AddSystem<PhaseRecorder>(std::vector<FramePhase>{
+            FramePhase::Input, FramePhase::Physics, FramePhase::Cameras, FramePhase::Tweens, FramePhase::Render});
     }
     TestWorld w;
 };
@@ -62,12 +57,12 @@ TEST_F(FrameOrder, FixedStepsSeeTheFixedDeltaAndTheRestOfTheFrameItsOwn) {
     std::vector<float> fixedDeltas, frameDeltas;
     std::vector<bool> inFixed;
     p.on["FixedUpdate"] = [&](Probe&) {
-        fixedDeltas.push_back(Time::DeltaTime());
-        inFixed.push_back(Time::InFixedStep());
+        fixedDeltas.push_back(w.Time().DeltaTime());
+        inFixed.push_back(w.Time().InFixedStep());
     };
     p.on["Update"] = [&](Probe&) {
-        frameDeltas.push_back(Time::DeltaTime());
-        inFixed.push_back(Time::InFixedStep());
+        frameDeltas.push_back(w.Time().DeltaTime());
+        inFixed.push_back(w.Time().InFixedStep());
     };
     w.Step(1, 0.05f);
     EXPECT_EQ(fixedDeltas, (std::vector<float>{0.02f, 0.02f}));
@@ -92,10 +87,10 @@ TEST_P(FixedSteps, OneFrameRunsAStepPerFixedDeltaOfScaledTime) {
     p.on["FixedUpdate"] = [&](Probe&) { ++fixedUpdates; };
     p.on["Update"] = [&](Probe&) {
         ++updates;
-        EXPECT_FLOAT_EQ(Time::DeltaTime(), c.dt * c.timeScale);
-        EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), c.dt);
+        EXPECT_FLOAT_EQ(w.Time().DeltaTime(), c.dt * c.timeScale);
+        EXPECT_FLOAT_EQ(w.Time().UnscaledDeltaTime(), c.dt);
     };
-    Time::SetTimeScale(c.timeScale);
+    w.Time().SetTimeScale(c.timeScale);
     w.Step(1, c.dt);
     EXPECT_EQ(w.loop.FixedStepsLastFrame(), c.fixedSteps);
     EXPECT_EQ(fixedUpdates, c.fixedSteps);
@@ -115,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(FrameLoop, FixedSteps,
 TEST(FrameLoop, StallIsCappedAtTheLongestFrame) {
     TestWorld w;
     w.Step(1, 5.0f);
-    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), Time::kMaxFrameTime);
+    EXPECT_FLOAT_EQ(w.Time().UnscaledDeltaTime(), platform::Time::kMaxFrameTime);
     EXPECT_EQ(w.loop.FixedStepsLastFrame(), 16) << "1/3 s holds sixteen whole steps";
 }
 
@@ -127,17 +122,17 @@ TEST(FrameLoop, LeftoverTimeCarriesIntoLaterFrames) {
         steps += w.loop.FixedStepsLastFrame();
     }
     EXPECT_EQ(steps, 50) << "one second at 60 frames per second is fifty 0.02 s steps";
-    EXPECT_EQ(Time::FrameCount(), 60);
-    EXPECT_NEAR(Time::GameTime(), 1.0f, 1e-5f);
+    EXPECT_EQ(w.Time().FrameCount(), 60);
+    EXPECT_NEAR(w.Time().GameTime(), 1.0f, 1e-5f);
 }
 
 TEST(FrameLoop, GameTimeStandsStillAtTimeScaleZeroWhileRealTimeRuns) {
     TestWorld w;
     w.Step(2, 0.25f);
-    Time::SetTimeScale(0.0f);
+    w.Time().SetTimeScale(0.0f);
     w.Step(2, 0.25f);
-    EXPECT_FLOAT_EQ(Time::GameTime(), 0.5f);
-    EXPECT_FLOAT_EQ(Time::RealTime(), 1.0f);
+    EXPECT_FLOAT_EQ(w.Time().GameTime(), 0.5f);
+    EXPECT_FLOAT_EQ(w.Time().RealTime(), 1.0f);
 }
 
 }  // namespace

@@ -88,38 +88,37 @@ TEST(Log, SinkRemovingItselfWhileWritingIsSafe) {
 
 class TimeTest : public ::testing::Test {
 protected:
-    void SetUp() override { Time::Reset(); }
-    void TearDown() override { Time::Reset(); }
+    Time time;
 };
 
 TEST_F(TimeTest, FramesAdvanceGameAndRealTime) {
-    EXPECT_EQ(Time::GameTime(), 0.0f);
-    EXPECT_EQ(Time::FrameCount(), 0);
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(time.GameTime(), 0.0f);
+    EXPECT_EQ(time.FrameCount(), 0);
+    EXPECT_EQ(time.TimeScale(), 1.0f);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(Time::BeginFrame(0.25f), 0.25f);
-        EXPECT_EQ(Time::DeltaTime(), 0.25f);
-        EXPECT_EQ(Time::UnscaledDeltaTime(), 0.25f);
-        Time::EndFrame();
+        EXPECT_FLOAT_EQ(time.BeginFrame(0.25f), 0.25f);
+        EXPECT_EQ(time.DeltaTime(), 0.25f);
+        EXPECT_EQ(time.UnscaledDeltaTime(), 0.25f);
+        time.EndFrame();
     }
-    EXPECT_FLOAT_EQ(Time::GameTime(), 0.75f);
-    EXPECT_FLOAT_EQ(Time::RealTime(), 0.75f);
-    EXPECT_EQ(Time::FrameCount(), 3);
+    EXPECT_FLOAT_EQ(time.GameTime(), 0.75f);
+    EXPECT_FLOAT_EQ(time.RealTime(), 0.75f);
+    EXPECT_EQ(time.FrameCount(), 3);
 }
 
 TEST_F(TimeTest, TimeScaleZeroFreezesGameTimeWhileRealTimeRuns) {
-    Time::BeginFrame(0.1f);
-    Time::EndFrame();
-    Time::SetTimeScale(0);
+    time.BeginFrame(0.1f);
+    time.EndFrame();
+    time.SetTimeScale(0);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(Time::BeginFrame(0.1f), 0.0f);
-        EXPECT_EQ(Time::DeltaTime(), 0.0f);
-        EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.1f);
-        Time::EndFrame();
+        EXPECT_EQ(time.BeginFrame(0.1f), 0.0f);
+        EXPECT_EQ(time.DeltaTime(), 0.0f);
+        EXPECT_FLOAT_EQ(time.UnscaledDeltaTime(), 0.1f);
+        time.EndFrame();
     }
-    EXPECT_FLOAT_EQ(Time::GameTime(), 0.1f);
-    EXPECT_FLOAT_EQ(Time::RealTime(), 1.1f);
-    EXPECT_EQ(Time::FrameCount(), 11) << "frames still run at time scale 0";
+    EXPECT_FLOAT_EQ(time.GameTime(), 0.1f);
+    EXPECT_FLOAT_EQ(time.RealTime(), 1.1f);
+    EXPECT_EQ(time.FrameCount(), 11) << "frames still run at time scale 0";
 }
 
 TEST_F(TimeTest, TimeScaleMultipliesFrameTime) {
@@ -133,11 +132,11 @@ TEST_F(TimeTest, TimeScaleMultipliesFrameTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
-        Time::Reset();
-        Time::SetTimeScale(c.scale);
-        EXPECT_EQ(Time::TimeScale(), c.effectiveScale);
-        EXPECT_FLOAT_EQ(Time::BeginFrame(c.real), c.scaled);
-        EXPECT_FLOAT_EQ(Time::GameTime(), c.scaled);
+        time = Time{};
+        time.SetTimeScale(c.scale);
+        EXPECT_EQ(time.TimeScale(), c.effectiveScale);
+        EXPECT_FLOAT_EQ(time.BeginFrame(c.real), c.scaled);
+        EXPECT_FLOAT_EQ(time.GameTime(), c.scaled);
     }
 }
 
@@ -153,38 +152,39 @@ TEST_F(TimeTest, RealFrameTimeIsClamped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        Time::Reset();
-        EXPECT_EQ(Time::BeginFrame(c.in), c.out);
-        EXPECT_EQ(Time::UnscaledDeltaTime(), c.out);
-        EXPECT_EQ(Time::RealTime(), c.out);
+        time = Time{};
+        EXPECT_EQ(time.BeginFrame(c.in), c.out);
+        EXPECT_EQ(time.UnscaledDeltaTime(), c.out);
+        EXPECT_EQ(time.RealTime(), c.out);
     }
 }
 
 TEST_F(TimeTest, InsideAFixedStepDeltaTimeIsTheFixedStep) {
-    Time::SetTimeScale(0.5f);
-    Time::BeginFrame(0.1f);
-    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.05f);
-    Time::SetInFixedStep(true);
-    EXPECT_TRUE(Time::InFixedStep());
-    EXPECT_EQ(Time::DeltaTime(), 0.02f);
-    EXPECT_EQ(Time::FixedDeltaTime(), Time::kFixedDeltaTime);
-    Time::SetInFixedStep(false);
-    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.05f);
-    EXPECT_FLOAT_EQ(Time::GameTime(), 0.05f) << "fixed steps do not advance game time themselves";
+    time.SetTimeScale(0.5f);
+    time.BeginFrame(0.1f);
+    EXPECT_FLOAT_EQ(time.DeltaTime(), 0.05f);
+    time.SetInFixedStep(true);
+    EXPECT_TRUE(time.InFixedStep());
+    EXPECT_EQ(time.DeltaTime(), 0.02f);
+    EXPECT_EQ(time.FixedDeltaTime(), Time::kFixedDeltaTime);
+    time.SetInFixedStep(false);
+    EXPECT_FLOAT_EQ(time.DeltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(time.GameTime(), 0.05f) << "fixed steps do not advance game time themselves";
 }
 
-TEST_F(TimeTest, ResetStartsOver) {
-    Time::SetTimeScale(3);
-    Time::BeginFrame(0.2f);
-    Time::SetInFixedStep(true);
-    Time::EndFrame();
-    Time::Reset();
-    EXPECT_EQ(Time::GameTime(), 0.0f);
-    EXPECT_EQ(Time::RealTime(), 0.0f);
-    EXPECT_EQ(Time::DeltaTime(), 0.0f);
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
-    EXPECT_EQ(Time::FrameCount(), 0);
-    EXPECT_FALSE(Time::InFixedStep());
+TEST_F(TimeTest, ANewClockStartsFromZero) {
+    time.SetTimeScale(3);
+    time.BeginFrame(0.2f);
+    time.SetInFixedStep(true);
+    time.EndFrame();
+    EXPECT_EQ(time.FrameCount(), 1);
+    time = Time{};  // a new world's clock
+    EXPECT_EQ(time.GameTime(), 0.0f);
+    EXPECT_EQ(time.RealTime(), 0.0f);
+    EXPECT_EQ(time.DeltaTime(), 0.0f);
+    EXPECT_EQ(time.TimeScale(), 1.0f);
+    EXPECT_EQ(time.FrameCount(), 0);
+    EXPECT_FALSE(time.InFixedStep());
 }
 
 }  // namespace

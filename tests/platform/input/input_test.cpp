@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine_hooks.h"
 #include "platform/input/input.h"
-#include "platform/input/screen.h"
 #include "platform/input/scripted_input.h"
 #include "tests/support/test_world.h"
 
@@ -24,26 +22,24 @@ struct PointerSample {
     bool operator==(const PointerSample&) const = default;
 };
 
-PointerSample Sample() {
-    return {Input::PointerWentDown(), Input::PointerHeld(), Input::PointerWentUp(), Input::PointerPosition().x};
+PointerSample Sample(const Input& input) {
+    return {input.PointerWentDown(), input.PointerHeld(), input.PointerWentUp(), input.PointerPosition().x};
 }
 
 // Records the pointer as seen by the fixed step, Update and LateUpdate of each frame.
 class InputProbe : public Behaviour {
 public:
     std::vector<PointerSample> fixed, update, late;
-    void FixedUpdate() override { fixed.push_back(Sample()); }
-    void Update() override { update.push_back(Sample()); }
-    void LateUpdate() override { late.push_back(Sample()); }
+    void FixedUpdate() override { fixed.push_back(Sample(GetWorld().GetSystem<Input>())); }
+    void Update() override { update.push_back(Sample(GetWorld().GetSystem<Input>())); }
+    void LateUpdate() override { late.push_back(Sample(GetWorld().GetSystem<Input>())); }
 };
 
 class InputTest : public ::testing::Test {
 protected:
-    InputTest() { InstallInput(w.loop, input); }
-    ~InputTest() override { Input::Reset(); }
-
     trike_test::TestWorld w;
-    ScriptedInput input;
+    ScriptedInput& input = w.input;
+    Input& latched = w.Input();
 };
 
 TEST_F(InputTest, PressHoldReleaseLatchOncePerFrame) {
@@ -54,7 +50,7 @@ TEST_F(InputTest, PressHoldReleaseLatchOncePerFrame) {
     input.Press();
     w.Step(1, 0.02f);  // one fixed step in this frame
     input.Release();   // seen from the next frame only
-    EXPECT_TRUE(Input::PointerHeld()) << "the frame's record does not change between frames";
+    EXPECT_TRUE(latched.PointerHeld()) << "the frame's record does not change between frames";
     w.Step(1, 0.02f);
     w.Step(1, 0.02f);
 
@@ -74,56 +70,56 @@ TEST_F(InputTest, PressHoldReleaseLatchOncePerFrame) {
 TEST_F(InputTest, HeldWithoutNewEdges) {
     input.Press();
     w.Step();
-    EXPECT_TRUE(Input::PointerWentDown());
+    EXPECT_TRUE(latched.PointerWentDown());
     input.Press();  // already down: no second press
     w.Step();
-    EXPECT_FALSE(Input::PointerWentDown());
-    EXPECT_TRUE(Input::PointerHeld());
-    EXPECT_FALSE(Input::AnyKeyDown());
+    EXPECT_FALSE(latched.PointerWentDown());
+    EXPECT_TRUE(latched.PointerHeld());
+    EXPECT_FALSE(latched.AnyKeyDown());
 }
 
 TEST_F(InputTest, TapShorterThanAFrameIsDownAndUpInOneFrame) {
     input.Press();
     input.Release();
     w.Step();
-    EXPECT_TRUE(Input::PointerWentDown());
-    EXPECT_TRUE(Input::PointerWentUp());
-    EXPECT_FALSE(Input::PointerHeld());
-    EXPECT_TRUE(Input::AnyKeyDown());
+    EXPECT_TRUE(latched.PointerWentDown());
+    EXPECT_TRUE(latched.PointerWentUp());
+    EXPECT_FALSE(latched.PointerHeld());
+    EXPECT_TRUE(latched.AnyKeyDown());
     w.Step();
-    EXPECT_FALSE(Input::PointerWentDown());
-    EXPECT_FALSE(Input::PointerWentUp());
+    EXPECT_FALSE(latched.PointerWentDown());
+    EXPECT_FALSE(latched.PointerWentUp());
 }
 
 TEST_F(InputTest, PositionIsInPixelsWithZeroDepth) {
     input.SetPointerPosition({12.5f, 900});
     w.Step();
-    EXPECT_EQ(Input::PointerPosition(), Vector3(12.5f, 900, 0));
+    EXPECT_EQ(latched.PointerPosition(), Vector3(12.5f, 900, 0));
 }
 
 TEST_F(InputTest, KeysByCodeAndName) {
     input.PressKey(KeyCode::Q);
     w.Step();
-    EXPECT_TRUE(Input::GetKey(KeyCode::Q));
-    EXPECT_TRUE(Input::GetKey("q"));
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Q));
-    EXPECT_TRUE(Input::AnyKeyDown());
-    EXPECT_FALSE(Input::GetKey(KeyCode::W));
-    EXPECT_FALSE(Input::GetKey(KeyCode::None));
+    EXPECT_TRUE(latched.GetKey(KeyCode::Q));
+    EXPECT_TRUE(latched.GetKey("q"));
+    EXPECT_TRUE(latched.GetKeyDown(KeyCode::Q));
+    EXPECT_TRUE(latched.AnyKeyDown());
+    EXPECT_FALSE(latched.GetKey(KeyCode::W));
+    EXPECT_FALSE(latched.GetKey(KeyCode::None));
 
     w.Step();
-    EXPECT_TRUE(Input::GetKey(KeyCode::Q)) << "still held";
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Q));
-    EXPECT_FALSE(Input::AnyKeyDown());
+    EXPECT_TRUE(latched.GetKey(KeyCode::Q)) << "still held";
+    EXPECT_FALSE(latched.GetKeyDown(KeyCode::Q));
+    EXPECT_FALSE(latched.AnyKeyDown());
 
     input.ReleaseKey(KeyCode::Q);
     w.Step();
-    EXPECT_FALSE(Input::GetKey("q"));
+    EXPECT_FALSE(latched.GetKey("q"));
 }
 
 TEST_F(InputTest, UnknownKeyNameIsAnError) {
     try {
-        Input::GetKey("kew");
+        latched.GetKey("kew");
         FAIL() << "expected std::invalid_argument";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("'kew'"), std::string::npos) << e.what();
@@ -142,13 +138,13 @@ TEST(KeyCode, EveryNameMapsBackToItsCode) {
 }
 
 TEST_F(InputTest, ScreenSizeFollowsTheSourceFromTheNextFrame) {
-    EXPECT_EQ(Screen::Width(), kDefaultScreenWidth);
-    EXPECT_EQ(Screen::Height(), kDefaultScreenHeight);
+    EXPECT_EQ(latched.ScreenWidth(), kDefaultScreenWidth);
+    EXPECT_EQ(latched.ScreenHeight(), kDefaultScreenHeight);
     input.SetScreenSize(1080, 1920);
-    EXPECT_EQ(Screen::Width(), kDefaultScreenWidth);
+    EXPECT_EQ(latched.ScreenWidth(), kDefaultScreenWidth);
     w.Step();
-    EXPECT_EQ(Screen::Width(), 1080);
-    EXPECT_EQ(Screen::Height(), 1920);
+    EXPECT_EQ(latched.ScreenWidth(), 1080);
+    EXPECT_EQ(latched.ScreenHeight(), 1920);
     EXPECT_THROW(input.SetScreenSize(0, 100), std::invalid_argument);
     EXPECT_THROW(input.SetScreenSize(100, -1), std::invalid_argument);
 }
@@ -168,18 +164,32 @@ TEST_F(InputTest, ASourceWithoutASizeKeepsTheLastOne) {
     input.SetScreenSize(800, 600);
     w.Step();
     MinimisedSource minimised;
-    Input::Latch(minimised);
-    EXPECT_EQ(Screen::Width(), 800);
-    EXPECT_EQ(Screen::Height(), 600);
+    latched.SetSource(&minimised);
+    w.Step();
+    EXPECT_EQ(latched.ScreenWidth(), 800);
+    EXPECT_EQ(latched.ScreenHeight(), 600);
 }
 
-TEST_F(InputTest, ResetClearsTheFrame) {
+TEST_F(InputTest, WithoutASourceAFrameHoldsNoInputAndTheScreenKeepsItsSize) {
     input.SetScreenSize(800, 600);
     input.Press();
     w.Step();
-    Input::Reset();
-    EXPECT_FALSE(Input::PointerHeld());
-    EXPECT_EQ(Screen::Width(), kDefaultScreenWidth);
+    latched.SetSource(nullptr);
+    w.Step();
+    EXPECT_FALSE(latched.PointerHeld());
+    EXPECT_FALSE(latched.AnyKeyDown());
+    EXPECT_EQ(latched.ScreenWidth(), 800);
+}
+
+TEST(InputWorlds, TwoWorldsKeepTheirOwnInput) {
+    trike_test::TestWorld a, b;
+    a.input.SetPointerPosition({10, 20});
+    a.input.Press();
+    a.Step();
+    b.Step();
+    EXPECT_TRUE(a.Input().PointerHeld());
+    EXPECT_FALSE(b.Input().PointerHeld());
+    EXPECT_EQ(b.Input().PointerPosition(), Vector3(0, 0, 0));
 }
 
 }  // namespace

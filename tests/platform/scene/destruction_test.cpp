@@ -181,10 +181,7 @@ TEST_F(Destruction, OnDestroyMayDisableComponentsWithoutASecondOnDisable) {
 
 // Tools destroy at once; a behaviour doing so from its Start must not cost a later one its Start.
 TEST_F(Destruction, ImmediateDestructionInsideTheStartPassSkipsNoOtherStart) {
-    struct ToolMode {
-        ToolMode() { platform::SetPlaying(false); }
-        ~ToolMode() { platform::SetPlaying(true); }
-    } tool;
+    w.world.SetPlaying(false);
     auto& first = w.Add<Probe>("First");
     w.Add<Probe>("Second");
     w.Add<Probe>("Third");

@@ -25,7 +25,7 @@ class FirstFrame : public Lifecycle, public ::testing::WithParamInterface<FirstF
 
 TEST_P(FirstFrame, StartRunsOnceBeforeTheFirstStepOfAnyKind) {
     const FirstFrameCase& c = GetParam();
-    platform::Time::SetTimeScale(c.timeScale);
+    w.Time().SetTimeScale(c.timeScale);
     w.Add<Probe>("A");
     EXPECT_EQ(CallLog(), (Calls{"A.Awake", "A.OnEnable"})) << "created on an active object: Awake and OnEnable at once";
     w.Step(1, c.dt);

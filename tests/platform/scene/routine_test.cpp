@@ -16,7 +16,6 @@ namespace {
 using platform::FramePhase;
 using platform::Routine;
 using platform::RoutineHandle;
-using platform::Time;
 using platform::WaitAwaiter;
 
 // 1/16 s frames: game and real times are exact binary fractions.
@@ -39,9 +38,7 @@ bool Consecutive(const Calls& entries) {
 
 class Routines : public SceneTest {
 protected:
-    Routines() {
-        w.loop.AddHook(FramePhase::Render, [] { Record("render"); });
-    }
+    Routines() { w.world.AddSystem<PhaseRecorder>(std::vector<FramePhase>{FramePhase::Render}); }
 
     /// Steps frames of kFrame until the log gets the entry (at most maxFrames).
     Seen StepUntil(const std::string& entry, int maxFrames = 40) {
@@ -76,7 +73,7 @@ class Waits : public Routines, public ::testing::WithParamInterface<WaitCase> {}
 
 TEST_P(Waits, ResumeInTheirFrameAndPass) {
     const WaitCase& c = GetParam();
-    Time::SetTimeScale(c.timeScale);
+    w.Time().SetTimeScale(c.timeScale);
     auto& p = w.Add<Probe>("A");
     p.on["Start"] = [&](Probe& self) { self.StartRoutine(WaitOnce(self, c.wait)); };
     EXPECT_EQ(StepUntil("A.resumed"), c.resumes);
@@ -94,21 +91,24 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"RealSecondsAtDoubleSpeed", 2.0f, [] { return platform::WaitRealSeconds(0.25f); }, {5, false}},
         // A routine is stepped at most once per frame: no wait ends in the frame it began.
         WaitCase{"ZeroSeconds", 1.0f, [] { return platform::WaitSeconds(0.0f); }, {2, false}},
-        WaitCase{
-            "Until", 1.0f, [] { return platform::WaitUntil([] { return Time::FrameCount() >= 3; }); }, {4, false}}),
+        // Checked once per frame from the frame after it began: true at its third check.
+        WaitCase{"Until",
+                 1.0f,
+                 [] { return platform::WaitUntil([checks = 0]() mutable { return ++checks >= 3; }); },
+                 {4, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Routines, GameTimeWaitStandsStillAtTimeScaleZeroWhileARealTimeWaitRunsOn) {
     auto& p = w.Add<Probe>("A");
     w.Step(1, kFrame);
-    Time::SetTimeScale(0.0f);
+    w.Time().SetTimeScale(0.0f);
     p.StartRoutine(WaitOnce(p, [] { return platform::WaitSeconds(0.25f); }));
     auto& q = w.Add<Probe>("B");
     q.StartRoutine(WaitOnce(q, [] { return platform::WaitRealSeconds(0.25f); }));
 
     EXPECT_EQ(StepUntil("B.resumed"), (Seen{4, false}));
     EXPECT_EQ(StepUntil("A.resumed", 20), Seen{}) << "frozen at time scale 0";
-    Time::SetTimeScale(1.0f);
+    w.Time().SetTimeScale(1.0f);
     EXPECT_EQ(StepUntil("A.resumed"), (Seen{4, false})) << "a quarter second of game time once it runs again";
 }
 

@@ -265,15 +265,15 @@ TEST_F(SceneFiles, SingleModeLoadReplacesEveryLoadedSceneButKeepsSurvivors) {
     EXPECT_TRUE(op->Done());
     EXPECT_EQ(w.world.ActiveScene()->Name(), "pit");
     ASSERT_EQ(w.world.LoadedScenes().size(), 1u);
-    EXPECT_EQ(NamesOf(w.world.FindObjectsOfType<Probe>()), (Calls{"Pit", "Crew", "Globals"}))
-        << "the survivors' pseudo-scene comes last";
+    EXPECT_EQ(NamesOf(w.world.FindObjectsOfType<Probe>()), (Calls{"Globals", "Pit", "Crew"}))
+        << "in creation order: the survivor was made first";
     EXPECT_EQ(LogWith("Globals.OnD"), Calls{}) << "never disabled or destroyed";
     EXPECT_EQ(LogWith("Globals.Update").size(), 1u);
     EXPECT_EQ(LogWith("Scratch.OnDestroy").size(), 1u);
     EXPECT_EQ(LogWith("Track.OnDestroy").size(), 1u);
 }
 
-TEST_F(SceneFiles, FindObjectsOfTypeGoesThroughScenesInLoadOrderAndTreesDepthFirst) {
+TEST_F(SceneFiles, FindObjectsOfTypeListsComponentsInCreationOrder) {
     w.Add<Probe>("Code-made");
     Scene& garage = LoadGarage();
     w.world.LoadSceneFile(Data("scenes/pit.json"));
@@ -283,6 +283,17 @@ TEST_F(SceneFiles, FindObjectsOfTypeGoesThroughScenesInLoadOrderAndTreesDepthFir
               (Calls{"Code-made", "Track", "Curve", "Coin 1", "Sparkle", "Spawner", "Pit", "Crew"}))
         << "disabled components included, inactive objects (Popup) not";
     EXPECT_EQ(w.world.FindObjectOfType<Probe>()->Name(), "Code-made");
+
+    // A late object is listed last wherever it sits; one deactivated and activated again
+    // comes back at its place; one deactivated is gone meanwhile.
+    w.Add<Probe>("Late", &Find(garage, "Track").GetTransform());
+    SceneObject& track = Find(garage, "Track");
+    track.SetActive(false);
+    EXPECT_EQ(NamesOf(w.world.FindObjectsOfType<Probe>()),
+              (Calls{"Code-made", "Coin 1", "Sparkle", "Spawner", "Pit", "Crew"}));
+    track.SetActive(true);
+    EXPECT_EQ(NamesOf(w.world.FindObjectsOfType<Probe>()),
+              (Calls{"Code-made", "Track", "Curve", "Coin 1", "Sparkle", "Spawner", "Pit", "Crew", "Late"}));
 }
 
 }  // namespace

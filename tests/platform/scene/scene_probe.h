@@ -14,6 +14,7 @@
 
 #include "platform/scene/registry.h"
 #include "platform/scene/routine.h"
+#include "platform/scene/system.h"
 #include "platform/scene/world.h"
 
 namespace trike_test {
@@ -107,6 +108,23 @@ inline platform::Routine Ticker(Probe& p) {
         Record(p, "tick");
     }
 }
+
+/// A system that records the name of each phase it is stepped in ("input", "physics",
+/// "cameras", "tweens", "render"), for the phases it is given.
+class PhaseRecorder : public platform::System {
+public:
+    explicit PhaseRecorder(std::vector<platform::FramePhase> phases) : _phases(std::move(phases)) {}
+    bool RunsIn(platform::FramePhase phase) const override {
+        return std::find(_phases.begin(), _phases.end(), phase) != _phases.end();
+    }
+    void Step(platform::World&, platform::FramePhase phase, float) override {
+        static const char* const kNames[] = {"input", "physics", "cameras", "tweens", "render"};
+        Record(kNames[static_cast<int>(phase)]);
+    }
+
+private:
+    std::vector<platform::FramePhase> _phases;
+};
 
 // Registered here so that every test file using probes can also load and copy them.
 TRIKE_COMPONENT(Probe);

@@ -2,6 +2,8 @@
 // that keeps or drops the world placement, and sibling order.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/core/core_test_util.h"
 #include "tests/platform/scene/scene_probe.h"
 #include "tests/support/test_world.h"
@@ -170,6 +172,80 @@ TEST_F(Transforms, MovingUnderAnInactiveParentDeactivatesAndBackReactivates) {
     probe.GetTransform().SetParent(nullptr);
     EXPECT_TRUE(probe.GetSceneObject().ActiveInHierarchy());
     EXPECT_EQ(CallLog(), (Calls{"Item.OnDisable", "Item.OnEnable"}));
+}
+
+// The world views a transform caches equal what its chain gives when computed afresh,
+// bit for bit, after changes anywhere above it.
+TEST_F(Transforms, CachedWorldViewsFollowEveryChangeAbove) {
+    Transform& top = TurnedParent();
+    Transform& middle = w.Object("Middle", &top).GetTransform();
+    Transform& leaf = w.Object("Leaf", &middle).GetTransform();
+    middle.SetLocalPosition(Vector3(0, 1, 0));
+    leaf.SetLocalRotation(Quaternion::Euler(10, 20, 30));
+    Transform& elsewhere = w.Object("Elsewhere").GetTransform();
+    // The parent's world matrix times the local one, all the way up, nothing kept.
+    std::function<Matrix4x4(const Transform&)> fresh = [&](const Transform& t) {
+        const Matrix4x4 local = Matrix4x4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+        return t.Parent() ? fresh(*t.Parent()) * local : local;
+    };
+    const std::function<void(Transform&)> changes[] = {
+        [](Transform& t) { t.SetLocalPosition(Vector3(5, -2, 7)); },
+        [](Transform& t) { t.SetLocalRotation(Quaternion::Euler(0, 45, 5)); },
+        [](Transform& t) { t.SetLocalScale(Vector3(2, 2, 0.5f)); },
+        [](Transform& t) { t.SetPosition(Vector3(-1, 0, 3)); },
+        [](Transform& t) { t.Rotate(Vector3(0, 1, 0), 30); },
+    };
+    for (Transform* changed : {&top, &middle}) {
+        for (const auto& change : changes) {
+            (void)leaf.LocalToWorldMatrix();  // cached before the change
+            const uint64_t before = leaf.WorldVersion();
+            const uint64_t untouched = elsewhere.WorldVersion();
+            change(*changed);
+            EXPECT_NE(leaf.WorldVersion(), before) << changed->GetSceneObject().Name();
+            EXPECT_EQ(elsewhere.WorldVersion(), untouched);
+            EXPECT_EQ(leaf.LocalToWorldMatrix(), fresh(leaf)) << changed->GetSceneObject().Name();
+            EXPECT_EQ(leaf.Position(), fresh(middle).MultiplyPoint3x4(leaf.LocalPosition()));
+        }
+    }
+    const uint64_t before = leaf.WorldVersion();
+    middle.SetParent(&elsewhere, false);
+    EXPECT_NE(leaf.WorldVersion(), before) << "a new parent";
+    EXPECT_EQ(leaf.LocalToWorldMatrix(), fresh(leaf));
+    EXPECT_EQ(leaf.Rotation(), elsewhere.Rotation() * middle.LocalRotation() * leaf.LocalRotation());
+    const uint64_t settled = leaf.WorldVersion();
+    EXPECT_EQ(leaf.WorldVersion(), settled) << "reading changes nothing";
+}
+
+TEST_F(Transforms, SetLocalRotationKeepsAUnitRotationExactlyAndNormalisesOthers) {
+    Transform& t = w.Object("T").GetTransform();
+    const Quaternion unit = Quaternion::Euler(12.5f, 33, 71);
+    t.SetLocalRotation(unit);
+    EXPECT_EQ(t.LocalRotation(), unit);
+    t.SetLocalRotation(Quaternion(0, 2, 0, 0));
+    EXPECT_EQ(t.LocalRotation(), Quaternion(0, 1, 0, 0));
+}
+
+/// Records OnTransformParentChanged.
+class ParentWatcher : public platform::Behaviour {
+public:
+    void OnTransformParentChanged() override { Record(*this, "OnTransformParentChanged"); }
+};
+TRIKE_COMPONENT(ParentWatcher);
+
+TEST_F(Transforms, ANewParentIsAnnouncedToTheAwakeComponentsOfTheMovedSubtree) {
+    Transform& holder = w.Object("Holder").GetTransform();
+    auto& moved = w.Add<ParentWatcher>("Moved");
+    w.Add<ParentWatcher>("Child", &moved.GetTransform());
+    auto& asleep = w.Object("Asleep", &moved.GetTransform());
+    asleep.SetActive(false);
+    asleep.AddComponent<ParentWatcher>();
+    CallLog().clear();
+
+    moved.GetTransform().SetParent(&holder);
+    EXPECT_EQ(CallLog(), (Calls{"Moved.OnTransformParentChanged", "Child.OnTransformParentChanged"}));
+    CallLog().clear();
+    moved.GetTransform().SetParent(&holder);
+    EXPECT_EQ(CallLog(), Calls{}) << "the same parent again is no change";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // targets, and stepping from the frame loop on game or real time.
 #include <gtest/gtest.h>
 
-#include "platform/app/engine_hooks.h"
 #include "platform/core/time.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tweens.h"
@@ -13,21 +12,21 @@ namespace {
 
 class TweenTest : public ::testing::Test {
 protected:
-    TweenTest() : target(w.Object("Target").GetTransform()) { Tweens::KillAll(); }
-    ~TweenTest() override { Tweens::KillAll(); }
+    TweenTest() : target(w.Object("Target").GetTransform()) {}
 
     // Advances game-time tweens by dt seconds.
-    static void Advance(float dt) { Tweens::Update(dt, dt); }
+    void Advance(float dt) { tweens.Update(dt, dt); }
     float ScaleX() const { return target.LocalScale().x; }
 
     trike_test::TestWorld w;
+    Tweens& tweens = w.Tweens();
     Transform& target;
 };
 
 TEST_F(TweenTest, YoyoGoesOutAndBackThenCompletesOnce) {
     int completed = 0;
     TweenHandle h =
-        Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear).OnComplete([&] {
+        tweens.ScaleTo(target, {3, 3, 3}, 1.0f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear).OnComplete([&] {
             ++completed;
         });
     struct Step {
@@ -49,18 +48,18 @@ TEST_F(TweenTest, YoyoGoesOutAndBackThenCompletesOnce) {
     EXPECT_EQ(completed, 1);
     Advance(1.0f);
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
 TEST_F(TweenTest, TimeLeftOverCarriesIntoTheNextLoop) {
-    Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear);
+    tweens.ScaleTo(target, {3, 3, 3}, 1.0f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear);
     Advance(1.25f);
     EXPECT_FLOAT_EQ(ScaleX(), 2.5f);
 }
 
 TEST_F(TweenTest, YoyoBackwardsPlaysTheEasedMotionInReverse) {
     // Default ease, out-quadratic: 1 − (1 − u)² of the way.
-    Tweens::ScaleTo(target, {5, 5, 5}, 1.0f).SetLoops(2, LoopType::Yoyo);
+    tweens.ScaleTo(target, {5, 5, 5}, 1.0f).SetLoops(2, LoopType::Yoyo);
     Advance(0.5f);
     EXPECT_FLOAT_EQ(ScaleX(), 1.0f + 4.0f * 0.75f);
     Advance(0.75f);  // a quarter into the way back: the point at 0.75 of the way out
@@ -69,7 +68,7 @@ TEST_F(TweenTest, YoyoBackwardsPlaysTheEasedMotionInReverse) {
 
 TEST_F(TweenTest, RestartLoopsBeginAgainAndInfiniteNeverComplete) {
     bool completed = false;
-    TweenHandle h = Tweens::ScaleTo(target, {3, 1, 1}, 1.0f)
+    TweenHandle h = tweens.ScaleTo(target, {3, 1, 1}, 1.0f)
                         .SetLoops(kInfiniteLoops, LoopType::Restart)
                         .SetEase(Ease::Linear)
                         .OnComplete([&] { completed = true; });
@@ -80,7 +79,7 @@ TEST_F(TweenTest, RestartLoopsBeginAgainAndInfiniteNeverComplete) {
 }
 
 TEST_F(TweenTest, DelayHoldsTheValueAndReadsTheStartWhenOver) {
-    TweenHandle h = Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
+    TweenHandle h = tweens.ScaleTo(target, {3, 3, 3}, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
     Advance(0.4f);
     EXPECT_FLOAT_EQ(ScaleX(), 1.0f);
     target.SetLocalScale({2, 2, 2});  // changed during the delay: the tween starts from here
@@ -93,7 +92,7 @@ TEST_F(TweenTest, DelayHoldsTheValueAndReadsTheStartWhenOver) {
 
 TEST_F(TweenTest, ZeroDurationCompletesAtTheFirstStep) {
     int completed = 0;
-    Tweens::ScaleTo(target, {2, 2, 2}, 0.0f).OnComplete([&] { ++completed; });
+    tweens.ScaleTo(target, {2, 2, 2}, 0.0f).OnComplete([&] { ++completed; });
     Advance(0.0f);
     EXPECT_EQ(target.LocalScale(), Vector3(2, 2, 2));
     EXPECT_EQ(completed, 1);
@@ -101,20 +100,19 @@ TEST_F(TweenTest, ZeroDurationCompletesAtTheFirstStep) {
 
 TEST_F(TweenTest, DestroyedTargetEndsSilently) {
     int completed = 0;
-    TweenHandle h = Tweens::ScaleTo(target, {2, 2, 2}, 1.0f).OnComplete([&] { ++completed; });
+    TweenHandle h = tweens.ScaleTo(target, {2, 2, 2}, 1.0f).OnComplete([&] { ++completed; });
     Advance(0.5f);
     w.world.Destroy(target.GetSceneObject());
     w.Step();  // destruction happens at the end of the frame
     Advance(1.0f);
     EXPECT_FALSE(h.IsActive());
     EXPECT_EQ(completed, 0);
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
 TEST_F(TweenTest, KillStopsWhereItIsWithoutCallback) {
     bool completed = false;
-    TweenHandle h =
-        Tweens::ScaleTo(target, {3, 3, 3}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+    TweenHandle h = tweens.ScaleTo(target, {3, 3, 3}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
     Advance(0.5f);
     h.Kill();
     Advance(1.0f);
@@ -125,29 +123,41 @@ TEST_F(TweenTest, KillStopsWhereItIsWithoutCallback) {
 }
 
 TEST_F(TweenTest, CallbacksMayStartTweensWhichAdvanceFromTheNextUpdate) {
-    Tweens::ScaleTo(target, {2, 2, 2}, 1.0f).SetEase(Ease::Linear).OnComplete([this] {
-        Tweens::ScaleTo(target, {4, 4, 4}, 1.0f).SetEase(Ease::Linear);
+    tweens.ScaleTo(target, {2, 2, 2}, 1.0f).SetEase(Ease::Linear).OnComplete([this] {
+        tweens.ScaleTo(target, {4, 4, 4}, 1.0f).SetEase(Ease::Linear);
     });
     Advance(1.0f);
     EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
-    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    EXPECT_EQ(tweens.ActiveCount(), 1);
     Advance(0.5f);
     EXPECT_FLOAT_EQ(ScaleX(), 3.0f);
 }
 
 TEST_F(TweenTest, FrameLoopStepsGameTimeAndRealTimeTweens) {
-    InstallTweens(w.loop);
     Transform& other = w.Object("Other").GetTransform();
-    Tweens::ScaleTo(target, {2, 2, 2}, 1.0f).SetEase(Ease::Linear);
-    Tweens::ScaleTo(other, {2, 2, 2}, 1.0f).SetEase(Ease::Linear).SetRealTime();
-    Time::SetTimeScale(0.0f);
+    tweens.ScaleTo(target, {2, 2, 2}, 1.0f).SetEase(Ease::Linear);
+    tweens.ScaleTo(other, {2, 2, 2}, 1.0f).SetEase(Ease::Linear).SetRealTime();
+    w.Time().SetTimeScale(0.0f);
     w.Step(1, 0.25f);
     EXPECT_FLOAT_EQ(ScaleX(), 1.0f) << "game time stands still at time scale 0";
     EXPECT_FLOAT_EQ(other.LocalScale().x, 1.25f) << "real time runs on";
-    Time::SetTimeScale(2.0f);
+    w.Time().SetTimeScale(2.0f);
     w.Step(1, 0.25f);
     EXPECT_FLOAT_EQ(ScaleX(), 1.5f);
     EXPECT_FLOAT_EQ(other.LocalScale().x, 1.5f);
+}
+
+TEST_F(TweenTest, EachWorldStepsOnlyItsOwnTweens) {
+    trike_test::TestWorld tool;
+    Transform& elsewhere = tool.Object("Elsewhere").GetTransform();
+    tool.Tweens().ScaleTo(elsewhere, {2, 2, 2}, 1.0f).SetEase(Ease::Linear);
+    tweens.ScaleTo(target, {3, 3, 3}, 1.0f).SetEase(Ease::Linear);
+    w.Step(1, 0.25f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.5f);
+    EXPECT_EQ(elsewhere.LocalScale().x, 1.0f) << "the other world's frame has not run";
+    tool.Step(2, 0.25f);
+    EXPECT_FLOAT_EQ(elsewhere.LocalScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(ScaleX(), 1.5f);
 }
 
 TEST(Ease, EndsAndMidpoints) {
@@ -179,19 +189,19 @@ namespace platform {
 namespace {
 
 TEST(MoveYTween, DrivesOnlyTheWorldHeightAndKeepsOtherMotion) {
-    Tweens::KillAll();
     trike_test::TestWorld w;
+    Tweens& tweens = w.Tweens();
     Transform& parent = w.Object("Parent").GetTransform();
     parent.SetPosition({0, 10, 0});
     Transform& t = w.Object("Screen", &parent).GetTransform();
-    Tweens::MoveY(t, 4.0f, 1.0f).SetEase(Ease::Linear);
-    Tweens::Update(0.5f, 0.5f);
+    tweens.MoveY(t, 4.0f, 1.0f).SetEase(Ease::Linear);
+    tweens.Update(0.5f, 0.5f);
     t.SetPosition({7, t.Position().y, -2});  // something else moves it sideways meanwhile
-    Tweens::Update(0.5f, 0.5f);
+    tweens.Update(0.5f, 0.5f);
     EXPECT_FLOAT_EQ(t.Position().y, 4.0f);
     EXPECT_FLOAT_EQ(t.Position().x, 7.0f);
     EXPECT_FLOAT_EQ(t.Position().z, -2.0f);
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
 }  // namespace

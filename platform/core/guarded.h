@@ -1,6 +1,7 @@
-// Runs an engine callback so that an exception thrown by game code is logged at the
-// exception level and the frame goes on: one broken component must not end the game.
-// Internal to the scene room.
+// Guarded calls: runs engine callbacks into game code (component hooks, messages, event
+// handlers, tween callbacks) so that an exception is logged at the exception level and
+// the frame goes on: one broken component must not end the game. Every engine room that
+// calls back into components uses this, so the rule is the same everywhere.
 #pragma once
 
 #include <exception>

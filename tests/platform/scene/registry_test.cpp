@@ -1,0 +1,62 @@
+// The component registry: one type per name, and messages by name that reach the
+// components of derived types too.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/scene/registry.h"
+#include "tests/platform/scene/scene_probe.h"
+#include "tests/support/test_world.h"
+
+namespace trike_test {
+namespace {
+
+using platform::ComponentRegistry;
+
+class Siren : public platform::Behaviour {
+public:
+    virtual void LevelStarted() { Record(*this, "Siren.LevelStarted"); }
+    void LevelCompleted() { Record(*this, "Siren.LevelCompleted"); }
+};
+class LoudSiren : public Siren {
+public:
+    void LevelStarted() override { Record(*this, "LoudSiren.LevelStarted"); }
+};
+class QuietSiren : public Siren {
+public:
+    void LevelCompleted() { Record(*this, "QuietSiren.LevelCompleted"); }
+};
+TRIKE_COMPONENT(Siren);
+TRIKE_COMPONENT(LoudSiren);
+TRIKE_COMPONENT(QuietSiren);
+TRIKE_MESSAGE(Siren, LevelStarted);
+TRIKE_MESSAGE(Siren, LevelCompleted);
+TRIKE_MESSAGE(QuietSiren, LevelCompleted);
+
+class Impostor : public platform::Behaviour {};
+
+TEST(Registry, RefusesASecondTypeUnderATakenNameAndAcceptsTheSameTypeAgain) {
+    EXPECT_THROW(ComponentRegistry::Instance().Register<Impostor>("Siren"), std::logic_error);
+    EXPECT_THROW(ComponentRegistry::Instance().Register<Siren>("AnotherSiren"), std::logic_error);
+    EXPECT_NO_THROW(ComponentRegistry::Instance().Register<Siren>("Siren")) << "a header registering in two files";
+    EXPECT_EQ(ComponentRegistry::Instance().Find("Siren")->type, std::type_index(typeid(Siren)));
+    EXPECT_EQ(ComponentRegistry::Instance().Find("AnotherSiren"), nullptr);
+}
+
+TEST(Registry, AMessageReachesComponentsOfDerivedTypesAndTheirOwnHandlerWins) {
+    CallLog().clear();
+    TestWorld w;
+    auto& object = w.Object("Controller");
+    object.AddComponent<Siren>();
+    object.AddComponent<LoudSiren>();
+    object.AddComponent<QuietSiren>();
+    w.world.SendMessage(object, "LevelStarted");
+    w.world.SendMessage(object, "LevelCompleted");
+    w.world.SendMessage(object, "NoSuchMessage");
+    EXPECT_EQ(CallLog(), (Calls{"Controller.Siren.LevelStarted", "Controller.LoudSiren.LevelStarted",
+                                "Controller.Siren.LevelStarted", "Controller.Siren.LevelCompleted",
+                                "Controller.Siren.LevelCompleted", "Controller.QuietSiren.LevelCompleted"}));
+}
+
+}  // namespace
+}  // namespace trike_test

@@ -53,11 +53,10 @@ int main(int argc, char** argv) {
         if (cl.Has("--seed"))
             platform::Random::InitState(static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL)));
         if (const auto dataDir = cl.Value("--data-dir")) {
-            // Created on the first write; a path that is something other than a directory is refused now.
-            std::error_code ec;
+            // Created on the first write; a path that cannot become a directory is refused now.
             if (dataDir->empty()) throw platform::CommandLineError("--data-dir needs a directory");
-            if (std::filesystem::exists(*dataDir, ec) && !std::filesystem::is_directory(*dataDir, ec))
-                throw platform::CommandLineError("--data-dir '" + *dataDir + "' is not a directory");
+            if (const std::string error = platform::DataDir::CheckDirectory(*dataDir); !error.empty())
+                throw platform::CommandLineError("--data-dir " + error);
             platform::DataDir::SetOverride(*dataDir);
         }
     } catch (const platform::CommandLineError& e) {

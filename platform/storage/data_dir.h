@@ -40,6 +40,11 @@ public:
     /// Uses `dir` instead of the default from now on (the --data-dir option, tests).
     /// A relative `dir` is taken relative to the current directory at the time of the call.
     static void SetOverride(const std::filesystem::path& dir);
+    /// Empty if `dir` is a directory or could be created as one, else why not: the path, or
+    /// the nearest part of it that exists, is something other than a directory (a file, a
+    /// broken symbolic link), or cannot be examined. Names the path and the part at fault.
+    /// Checks the path as the system resolves it; creates nothing.
+    static std::string CheckDirectory(const std::filesystem::path& dir);
     /// Back to the per-user default.
     static void ClearOverride();
     static bool HasOverride();

@@ -88,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"FlagWithoutValue", "--headless --frames", 2, "option '--frames' needs a value"},
         CliCase{"NotANumber", "--frames many", 2, "option '--frames' needs a whole number, got 'many'"},
         CliCase{"NegativeFrames", "--frames -1", 2, "option '--frames' must be between 0 and"},
-        CliCase{"StrayArgument", "--headless extra", 2, "unexpected argument 'extra'"}),
+        CliCase{"StrayArgument", "--headless extra", 2, "unexpected argument 'extra'"},
+        CliCase{"DataDirIsAFile", "--headless --frames 1 --data-dir '" + Data("scenes/cli_hierarchy.json") + "'", 2,
+                "--data-dir \"" + Data("scenes/cli_hierarchy.json") + "\" is not a directory"},
+        CliCase{"DataDirUnderAFile",
+                "--headless --frames 1 --data-dir '" + Data("scenes/cli_hierarchy.json") + "/saves/more'", 2,
+                "--data-dir \"" + Data("scenes/cli_hierarchy.json") + "/saves/more\" cannot be created: \"" +
+                    Data("scenes/cli_hierarchy.json") + "\" is not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

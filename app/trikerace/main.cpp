@@ -18,6 +18,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/storage/data_dir.h"
+#include "platform/storage/temp_files.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
         std::printf("usage: trikerace [options]\n%s", cl.Help().c_str());
         return 0;
     }
+    // A crash during a save leaves its temporary file behind; clear those of earlier runs
+    // before anything is written.
+    if (const platform::DataPath dataDir = platform::DataDir::Path(); dataDir.Ok())
+        platform::RemoveStaleTemporaries(dataDir.path);
 
     CoreController::Init();
     platform::World world;

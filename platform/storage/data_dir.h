@@ -1,6 +1,7 @@
 // platform/storage: the game's persistent files. The per-user data directory, atomic
-// file writes with bounded reads (file_io.h), the binary class-record stream of the save
-// file (nrbf.h) and the wall-clock encodings stored in it (local_time.h).
+// file writes with bounded reads (file_io.h) and the removal of their stale temporary
+// files (temp_files.h), the binary class-record stream of the save file (nrbf.h) and the
+// wall-clock encodings stored in it (local_time.h).
 // Not for assets the game ships (scenes, templates: those are read from assets/), and
 // not a general serializer: the readers accept exactly the shapes the game writes.
 //

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,15 +165,19 @@ TEST(RemoveStaleTemporaries, AMissingDirectoryHasNothingToRemove) {
     EXPECT_TRUE(log.Entries().empty());
 }
 
-TEST(RemoveStaleTemporaries, ADirectoryThatCannotBeListedIsOneWarning) {
+TEST(RemoveStaleTemporaries, WhatIsNotADirectoryIsOneWarningAndNoWait) {
     TempDir dir;
     std::ofstream(dir / "file") << "not a directory";
-    LogCapture log;
-    const TemporaryCleanup cleanup = RemoveStaleTemporaries(dir / "file");
-    EXPECT_TRUE(cleanup.removed.empty());
-    ASSERT_EQ(cleanup.errors.size(), 1u);
-    EXPECT_NE(cleanup.errors[0].find("\"" + (dir / "file").string() + "\""), std::string::npos) << cleanup.errors[0];
-    EXPECT_EQ(log.Messages(LogLevel::Warning), cleanup.errors);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* name : {"file", "pipe"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        const TemporaryCleanup cleanup = RemoveStaleTemporaries(dir / name);
+        EXPECT_TRUE(cleanup.removed.empty());
+        ASSERT_EQ(cleanup.errors.size(), 1u);
+        EXPECT_NE(cleanup.errors[0].find("\"" + (dir / name).string() + "\""), std::string::npos) << cleanup.errors[0];
+        EXPECT_EQ(log.Messages(LogLevel::Warning), cleanup.errors);
+    }
 }
 
 }  // namespace

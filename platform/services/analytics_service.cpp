@@ -46,13 +46,12 @@ std::string AppendLine(const std::filesystem::path& path, const std::string& lin
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
     if (fd < 0) {
         const int error = errno;
-        if (error == ELOOP) return "it is a symbolic link, not a regular file";
-        if (error == EISDIR) return NotAppendableReason(S_IFDIR);
-        // A named pipe without a reader, or a device without its driver.
-        if (error == ENXIO || error == ENODEV) {
-            struct stat info {};
-            if (::lstat(path.c_str(), &info) == 0 && NotAppendableReason(info.st_mode) != nullptr)
-                return NotAppendableReason(info.st_mode);
+        // Say what is in the way rather than how the open failed (a link, a named pipe
+        // without a reader, a device on a file system that forbids devices, ...).
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) {
+            if (S_ISLNK(info.st_mode)) return "it is a symbolic link, not a regular file";
+            if (const char* reason = NotAppendableReason(info.st_mode); reason != nullptr) return reason;
         }
         return std::strerror(error);
     }

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "analytics/attribution_controller.h"
@@ -91,6 +93,7 @@ TEST_F(StandInsTest, AnythingButARegularFileIsRefusedAtOnceWithOneError) {
         {"pipe without a reader", "it is a named pipe"},
         {"pipe with a reader", "it is a named pipe"},
         {"symbolic link", "it is a symbolic link"},
+        {"device", "it is a device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -101,6 +104,12 @@ TEST_F(StandInsTest, AnythingButARegularFileIsRefusedAtOnceWithOneError) {
             std::filesystem::create_directory(events);
         } else if (label == "symbolic link") {
             std::filesystem::create_symlink(elsewhere, events);
+        } else if (label == "device") {
+            // The null device, which takes every write; making one needs the right to.
+            if (::mknod(events.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+                std::cout << "no device case: cannot make a device node here\n";
+                continue;
+            }
         } else {
             ASSERT_EQ(::mkfifo(events.c_str(), 0600), 0);
         }

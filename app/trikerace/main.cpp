@@ -17,6 +17,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/storage/data_dir.h"
+#include "platform/storage/temp_files.h"
 
 namespace {
 
@@ -52,11 +53,10 @@ int main(int argc, char** argv) {
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
         if (cl.Has("--seed")) seed = static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL));
         if (const auto dataDir = cl.Value("--data-dir")) {
-            // Created on the first write; a path that is something other than a directory is refused now.
-            std::error_code ec;
+            // Created on the first write; a path that cannot become a directory is refused now.
             if (dataDir->empty()) throw platform::CommandLineError("--data-dir needs a directory");
-            if (std::filesystem::exists(*dataDir, ec) && !std::filesystem::is_directory(*dataDir, ec))
-                throw platform::CommandLineError("--data-dir '" + *dataDir + "' is not a directory");
+            if (const std::string error = platform::DataDir::CheckDirectory(*dataDir); !error.empty())
+                throw platform::CommandLineError("--data-dir " + error);
             platform::DataDir::SetOverride(*dataDir);
         }
     } catch (const platform::CommandLineError& e) {
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
         std::printf("usage: trikerace [options]\n%s", cl.Help().c_str());
         return 0;
     }
+    // A crash during a save leaves its temporary file behind; clear those of earlier runs
+    // before anything is written.
+    if (const platform::DataPath dataDir = platform::DataDir::Path(); dataDir.Ok())
+        platform::RemoveStaleTemporaries(dataDir.path);
 
     CoreController::Init();
     // Headless runs have no pointer; the scripted source stands in (the autopilot drives it).

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -26,10 +27,45 @@ EventJson Event(const char* kind) {
     return e;
 }
 
-// Writes the whole line with one append, retrying after signals; returns 0 or an errno.
-int AppendAll(const std::filesystem::path& path, const std::string& line) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
+// Why a path that exists is not a file events can be appended to, or null when it is one.
+const char* NotAppendableReason(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "it is a directory, not a regular file";
+    if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+// Appends the whole line to the regular file at `path`, creating it if needed; returns
+// empty or the reason it failed. Anything but a regular file is refused without waiting:
+// the open does not block (a named pipe without a reader would otherwise hang the game at
+// its first event) and does not follow a symbolic link. A line that fails half-way is cut
+// off again, so the next event does not run on from a fragment.
+std::string AppendLine(const std::filesystem::path& path, const std::string& line) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        // Say what is in the way rather than how the open failed (a link, a named pipe
+        // without a reader, a device on a file system that forbids devices, ...).
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) {
+            if (S_ISLNK(info.st_mode)) return "it is a symbolic link, not a regular file";
+            if (const char* reason = NotAppendableReason(info.st_mode); reason != nullptr) return reason;
+        }
+        return std::strerror(error);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return std::strerror(error);
+    }
+    if (const char* reason = NotAppendableReason(info.st_mode); reason != nullptr) {
+        ::close(fd);
+        return reason;
+    }
+    const off_t sizeBefore = info.st_size;
     const char* data = line.data();
     std::size_t left = line.size();
     int error = 0;
@@ -43,8 +79,12 @@ int AppendAll(const std::filesystem::path& path, const std::string& line) {
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    return error;
+    std::string reason = error == 0 ? std::string() : std::string(std::strerror(error));
+    // The game is the only writer of its data directory, so the size before this append is
+    // where the fragment starts.
+    if (error != 0 && left < line.size() && ::ftruncate(fd, sizeBefore) != 0) reason += "; a partial line remains";
+    if (::close(fd) != 0 && error == 0) reason = std::strerror(errno);
+    return reason;
 }
 
 }  // namespace
@@ -120,12 +160,12 @@ void AnalyticsFileService::Append(nlohmann::ordered_json event) {
         problem = file.error;
     }
     if (problem.empty()) {
-        if (const int error = AppendAll(path, line); error != 0)
-            problem = fmt::format("cannot append to \"{}\": {}", path.string(), std::strerror(error));
+        if (const std::string reason = AppendLine(path, line); !reason.empty())
+            problem = fmt::format("cannot append to \"{}\": {}", path.string(), reason);
     }
     if (!problem.empty() && !_warned) {
         _warned = true;
-        Log::Warning("Analytics events are not recorded: " + problem);
+        Log::Error("Analytics events are not recorded: " + problem);
     }
 }
 

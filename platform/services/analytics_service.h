@@ -35,8 +35,10 @@ public:
 
 /// The stand-in: one JSON object per line, appended to kEventsFileName in the data
 /// directory, e.g. {"event":"design","name":"Levels:3:Completed","value":90.0,"localTicks":...}.
-/// A line that cannot be written is dropped with a warning naming the file (once per
-/// process, so a full disk does not flood the log); the game goes on either way.
+/// A line that cannot be written is dropped with an error naming the file and the reason
+/// (once per service, so a full disk does not flood the log); the game goes on either way.
+/// Only a regular file is appended to: a directory, named pipe, device or symbolic link at
+/// that name is refused at once, never waited on or written through.
 class AnalyticsFileService : public AnalyticsService {
 public:
     static constexpr const char* kEventsFileName = "analytics_events.jsonl";

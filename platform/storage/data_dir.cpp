@@ -1,8 +1,12 @@
 #include "platform/storage/data_dir.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include <fmt/format.h>
 
@@ -64,13 +68,17 @@ DataPath DataDir::Ensure() {
     }
     std::error_code ec;
     std::filesystem::create_directories(dir.path, ec);
+    if (!ec && std::filesystem::is_directory(dir.path, ec)) {
+        return dir;
+    }
+    // Name the part of the path that is in the way when there is one.
+    if (std::string reason = CheckDirectory(dir.path); !reason.empty()) {
+        return {dir.path, "unusable data directory: " + reason};
+    }
     if (ec) {
         return {dir.path, fmt::format("cannot create data directory \"{}\": {}", dir.path.string(), ec.message())};
     }
-    if (!std::filesystem::is_directory(dir.path, ec)) {
-        return {dir.path, fmt::format("data directory \"{}\" is not a directory", dir.path.string())};
-    }
-    return dir;
+    return {dir.path, fmt::format("data directory \"{}\" is not a directory", dir.path.string())};
 }
 
 void DataDir::SetOverride(const std::filesystem::path& dir) {
@@ -82,6 +90,44 @@ void DataDir::SetOverride(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
     g_override = ec ? dir : absolute.lexically_normal();
+}
+
+std::string DataDir::CheckDirectory(const std::filesystem::path& dir) {
+    if (dir.empty()) {
+        return "the data directory given is empty";
+    }
+    // Walk up to the nearest part of the path that exists: it must be a directory, so
+    // that the rest can be created inside it.
+    for (std::filesystem::path part = dir;;) {
+        struct stat info {};
+        if (::stat(part.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) {
+                return {};
+            }
+            if (part == dir) {
+                return fmt::format("\"{}\" is not a directory", dir.string());
+            }
+            return fmt::format("\"{}\" cannot be created: \"{}\" is not a directory", dir.string(), part.string());
+        }
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR) {
+            return fmt::format("cannot examine \"{}\": {}", part.string(), std::strerror(error));
+        }
+        // A link to nothing cannot be made into a directory either.
+        if (::lstat(part.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            if (part == dir) {
+                return fmt::format("\"{}\" is a symbolic link to nothing", dir.string());
+            }
+            return fmt::format("\"{}\" cannot be created: \"{}\" is a symbolic link to nothing", dir.string(),
+                               part.string());
+        }
+        std::filesystem::path parent = part.parent_path();
+        if (parent.empty() || parent == part) {
+            // A relative path with nothing of it existing yet: it goes into the current directory.
+            return {};
+        }
+        part = std::move(parent);
+    }
 }
 
 void DataDir::ClearOverride() { g_override.reset(); }

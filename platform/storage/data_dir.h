@@ -1,6 +1,7 @@
 // platform/storage: the game's persistent files. The per-user data directory, atomic
-// file writes with bounded reads (file_io.h), the binary class-record stream of the save
-// file (nrbf.h) and the wall-clock encodings stored in it (local_time.h).
+// file writes with bounded reads (file_io.h) and the removal of their stale temporary
+// files (temp_files.h), the binary class-record stream of the save file (nrbf.h) and the
+// wall-clock encodings stored in it (local_time.h).
 // Not for assets the game ships (scenes, templates: those are read from assets/), and
 // not a general serializer: the readers accept exactly the shapes the game writes.
 //
@@ -40,6 +41,11 @@ public:
     /// Uses `dir` instead of the default from now on (the --data-dir option, tests).
     /// A relative `dir` is taken relative to the current directory at the time of the call.
     static void SetOverride(const std::filesystem::path& dir);
+    /// Empty if `dir` is a directory or could be created as one, else why not: the path, or
+    /// the nearest part of it that exists, is something other than a directory (a file, a
+    /// broken symbolic link), or cannot be examined. Names the path and the part at fault.
+    /// Checks the path as the system resolves it; creates nothing.
+    static std::string CheckDirectory(const std::filesystem::path& dir);
     /// Back to the per-user default.
     static void ClearOverride();
     static bool HasOverride();

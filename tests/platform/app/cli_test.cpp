@@ -1,11 +1,14 @@
 // The game executable on the command line: a headless run steps a scene file, and a
-// bad flag or scene file ends with one line naming it and exit status 2.
+// bad flag or scene file ends with one line naming it and exit status 2; a start clears the
+// temporary files that crashed runs left in the data directory.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,7 +91,44 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"FlagWithoutValue", "--headless --frames", 2, "option '--frames' needs a value"},
         CliCase{"NotANumber", "--frames many", 2, "option '--frames' needs a whole number, got 'many'"},
         CliCase{"NegativeFrames", "--frames -1", 2, "option '--frames' must be between 0 and"},
-        CliCase{"StrayArgument", "--headless extra", 2, "unexpected argument 'extra'"}),
+        CliCase{"StrayArgument", "--headless extra", 2, "unexpected argument 'extra'"},
+        CliCase{"DataDirIsAFile", "--headless --frames 1 --data-dir '" + Data("scenes/cli_hierarchy.json") + "'", 2,
+                "--data-dir \"" + Data("scenes/cli_hierarchy.json") + "\" is not a directory"},
+        CliCase{"DataDirUnderAFile",
+                "--headless --frames 1 --data-dir '" + Data("scenes/cli_hierarchy.json") + "/saves/more'", 2,
+                "--data-dir \"" + Data("scenes/cli_hierarchy.json") + "/saves/more\" cannot be created: \"" +
+                    Data("scenes/cli_hierarchy.json") + "\" is not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef TRIKE_GAME_EXE
+// A crash during a save leaves its temporary file behind; the next start of the game
+// removes it, and only it.
+TEST(CliStartUp, RemovesStaleTemporaryFilesOfEndedRuns) {
+    const std::string dir = ::testing::TempDir() + "trike_cli_stale_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string stale = dir + "/.game.save.tmp" + std::to_string(ended) + "-0";
+    // This test's own process runs on while the game does: its temporary file stays.
+    const std::string live = dir + "/.game.save.tmp" + std::to_string(::getpid()) + "-0";
+    std::ofstream(stale) << "half a save";
+    std::ofstream(live) << "a save being written";
+
+    const std::string command = std::string("'") + TRIKE_GAME_EXE + "' --headless --frames 1 --scene '" +
+                                Data("scenes/cli_hierarchy.json") + "' --data-dir '" + dir + "' 2>'" + dir +
+                                ".err' >/dev/null";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadAll(dir + ".err");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_NE(ReadAll(dir + ".err").find("Removed stale temporary file \"" + stale + "\""), std::string::npos)
+        << ReadAll(dir + ".err");
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(dir + ".err");
+}
+#endif
 
 }  // namespace

@@ -124,6 +124,55 @@ TEST_F(DataDirTest, EnsureReportsAFileInTheWay) {
     EXPECT_NE(made.error.find(blocker.string()), std::string::npos) << made.error;
 }
 
+TEST(DataDirCheckDirectory, AcceptsADirectoryOrWhatCanBeCreatedAsOne) {
+    TempDir temp;
+    std::filesystem::create_directory(temp / "dir");
+    std::filesystem::create_directory_symlink(temp / "dir", temp / "link-to-dir");
+    for (const std::filesystem::path& dir :
+         {temp.Path(), temp / "dir", temp / "dir/", temp / "new", temp / "new/deeper/still", temp / "link-to-dir",
+          temp / "link-to-dir/new", std::filesystem::path("/"), std::filesystem::path("relative/new")}) {
+        EXPECT_EQ(DataDir::CheckDirectory(dir), "") << dir;
+    }
+}
+
+TEST(DataDirCheckDirectory, NamesThePartThatIsNotADirectory) {
+    TempDir temp;
+    const std::string root = temp.Path().string();
+    std::ofstream(temp / "file") << "not a directory";
+    std::filesystem::create_symlink(temp / "file", temp / "link-to-file");
+    std::filesystem::create_symlink(temp / "nowhere", temp / "dangling");
+    std::filesystem::create_symlink(temp / "loop", temp / "loop");
+    struct Case {
+        std::string dir;
+        std::string error;
+    };
+    const Case cases[] = {
+        {root + "/file", "\"" + root + "/file\" is not a directory"},
+        {root + "/file/sub", "\"" + root + "/file/sub\" cannot be created: \"" + root + "/file\" is not a directory"},
+        {root + "/file/a/b", "\"" + root + "/file/a/b\" cannot be created: \"" + root + "/file\" is not a directory"},
+        {root + "/link-to-file", "\"" + root + "/link-to-file\" is not a directory"},
+        {root + "/dangling", "\"" + root + "/dangling\" is a symbolic link to nothing"},
+        {root + "/dangling/sub",
+         "\"" + root + "/dangling/sub\" cannot be created: \"" + root + "/dangling\" is a symbolic link to nothing"},
+        {root + "/loop/sub", "cannot examine \"" + root + "/loop/sub\": Too many levels of symbolic links"},
+        {"", "the data directory given is empty"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DataDir::CheckDirectory(c.dir), c.error) << c.dir;
+    }
+}
+
+TEST_F(DataDirTest, EnsureNamesThePartInTheWay) {
+    TempDir temp;
+    std::ofstream(temp / "file") << "not a directory";
+    DataDir::SetOverride(temp / "file/data");
+    const DataPath made = DataDir::Ensure();
+    EXPECT_FALSE(made.Ok());
+    EXPECT_EQ(made.error, "unusable data directory: " + DataDir::CheckDirectory(temp / "file/data")) << made.error;
+    EXPECT_NE(made.error.find("\"" + (temp / "file").string() + "\" is not a directory"), std::string::npos)
+        << made.error;
+}
+
 TEST(DataDirCombine, AcceptsPlainFileNames) {
     for (const char* name : {"game.save", "Analytics Model.save", ".hidden", "a.b.c", "~backup", "x\\y"}) {
         const DataPath path = DataDir::Combine("/data", name);

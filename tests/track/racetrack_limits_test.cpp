@@ -110,27 +110,13 @@ TEST(RacetrackLimits, ATemplatesFieldOverrideIsCheckedWhereItIsWritten) {
     }
 }
 
-// Every bound at once, in a track that stays inside the coordinate range: the largest
-// segments and control distances, a Bezier curve across nearly the whole range (its
-// written length is about the longest a Bezier curve gets), the widest widenings, the
-// largest angles, an arc of the longest length turning ten times, and an arc of length 0.
-const char* const kExtremes = R"({ "objects": [ { "name": "Track",
-    "components": [ { "type": "Racetrack", "SegmentLength": 5, "StartCurveAngles": [-3600, 3600, 3600],
-                      "StartCurveWidening": { "Left": 100, "Right": -100 }, "RespawnHeight": 100000,
-                      "RespawnZOffset": -100000, "LoopYOffset": -100000 } ],
-    "children": [
-      { "name": "Loop", "components": [ { "type": "RacetrackCurve", "Type": 1, "EndPosition": [0, 0, 100],
-                                          "StartControlPtDist": 10, "EndControlPtDist": -10 } ] },
-      { "name": "Bend", "components": [ { "type": "RacetrackCurve", "Type": 1, "EndPosition": [99000, 0, 99000],
-                                          "Angles": [0, -3600, -3600], "Widening": { "Left": -100, "Right": 100 } } ] },
-      { "name": "Back", "components": [ { "type": "RacetrackCurve", "Type": 1, "EndPosition": [-97000, -99000, -97000],
-                                          "StartControlPtDist": 0, "EndControlPtDist": 0 } ] },
-      { "name": "Turns", "components": [ { "type": "RacetrackCurve", "Length": 100000, "Angles": [3600, 3600, 0] } ] },
-      { "name": "None", "components": [ { "type": "RacetrackCurve", "Length": 0 } ] } ] } ] })";
-
 TEST(RacetrackLimits, ValuesAtTheBoundsLoadGiveAFinitePathAndReadBack) {
+    // Every bound at once, in a track that stays inside the coordinate range: the largest
+    // segments and control distances, a Bezier curve across nearly the whole range (its
+    // written length is about the longest a Bezier curve gets), the widest widenings, the
+    // largest angles, an arc of the longest length turning ten times, and an arc of length 0.
     trike_test::TestWorld w;
-    platform::Scene& scene = Load(w, kExtremes);
+    platform::Scene& scene = w.world.LoadSceneFile(std::string(TRIKE_TEST_DATA_DIR) + "/scenes/track_extremes.json");
     Racetrack* track = Racetrack::Instance();
     ASSERT_NE(track, nullptr);
     const auto curves = track->Curves();

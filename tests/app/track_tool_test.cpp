@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -34,6 +34,22 @@ Racetrack& LoadTrack(trike_test::TestWorld& w, const std::string& file) {
 const std::string kSampleTrack = std::string(TRIKE_ASSET_DIR) + "/scenes/sample_track.json";
 const std::string kExtremes = std::string(TRIKE_TEST_DATA_DIR) + "/scenes/track_extremes.json";
 
+// True when a word of the text (a run of letters) is "nan", "inf" or "infinity", in any
+// case: the way printf and fmt write a float that is not finite.
+bool ShowsANumberThatIsNotFinite(const std::string& text) {
+    std::string word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+        if (std::isalpha(c)) {
+            word += static_cast<char>(std::tolower(c));
+            continue;
+        }
+        if (word == "nan" || word == "inf" || word == "infinity") return true;
+        word.clear();
+    }
+    return false;
+}
+
 // The x of every column of row y that differs from the row's most common colour.
 std::vector<int> MarkedColumns(const RasterImage& image, int y) {
     std::map<std::tuple<int, int, int>, int> counts;
@@ -55,11 +71,7 @@ TEST(TrackTool, TheReportOfATrackAtTheBoundsShowsOnlyNumbers) {
     for (const std::string& file : {kSampleTrack, kExtremes}) {
         trike_test::TestWorld w;
         const std::string report = TrackReport(LoadTrack(w, file), "track.json");
-        // "nan", "inf" or "infinity" as a word of their own, as printf and fmt spell them.
-        EXPECT_FALSE(
-            std::regex_search(report, std::regex("(^|[^a-z])-?(nan|inf|infinity)([^a-z]|$)", std::regex::icase)))
-            << file << "\n"
-            << report;
+        EXPECT_FALSE(ShowsANumberThatIsNotFinite(report)) << file << "\n" << report;
     }
 }
 
@@ -94,7 +106,9 @@ TEST(TrackTool, GridLinesNeverCrowdTogether) {
         }
         for (size_t i = 0; i < lines.size(); ++i) {
             EXPECT_LE(lines[i].second - lines[i].first, 1) << file << ": a line from " << lines[i].first;
-            if (i > 0) EXPECT_GE(lines[i].first - lines[i - 1].first, 8) << file << ": lines at " << lines[i].first;
+            if (i > 0) {
+                EXPECT_GE(lines[i].first - lines[i - 1].first, 8) << file << ": lines at " << lines[i].first;
+            }
         }
     }
 }

@@ -102,11 +102,7 @@ private:
         // An arc of no length has no finite angle steps; one that is absurdly long would
         // never end. Either is bad scene data: refuse the curve, keep the rest of the track.
         if (!(length > 0.0f) || !(length / _s <= static_cast<float>(SegmentsLeft()))) {
-            Log::Error(
-                fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and fit in the "
-                            "{} segments the track has left of its {}: the curve is skipped and yields no "
-                            "segments",
-                            curve.Name(), length, SegmentsLeft(), kMaxSegmentsPerTrack));
+            LogBadArc(curve);
             curve.EndPosition = pos;
             dir.z = curve.Angles.z;
             return;
@@ -116,6 +112,12 @@ private:
         dirDelta = Vector3(RacetrackUtil::LocalAngle(curve.Angles.x - dir.x), curve.Angles.y, 0) / length * _s;
         extensionDelta = (curve.Widening - widening) / length * _s;
         for (float d = 0; d < length; d += _s) {
+            // Far along, d grows by less than a segment length per step: the budget holds all the same.
+            if (SegmentsLeft() == 0) {
+                Restore(before);
+                LogBadArc(curve);
+                break;
+            }
             segPosDelta = Quaternion::Euler(dir) * posDelta;
             dir.z = zCurve.GetPt(d / length);
             Emit(&curve, dirDelta);
@@ -208,6 +210,13 @@ private:
         widening = state.widening;
         dirDelta = state.dirDelta;
         extensionDelta = state.extensionDelta;
+    }
+
+    void LogBadArc(const RacetrackCurve& curve) const {
+        Log::Error(
+            fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and fit in the {} "
+                        "segments the track has left of its {}: the curve is skipped and yields no segments",
+                        curve.Name(), curve.Length, SegmentsLeft(), kMaxSegmentsPerTrack));
     }
 
     static void LogOutOfRange(const RacetrackCurve& curve, const char* kind, Vector3 p) {

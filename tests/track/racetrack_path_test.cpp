@@ -238,6 +238,19 @@ TEST(RacetrackPath, AnArcBeyondTheTracksSegmentBudgetIsRefused) {
     EXPECT_TRUE(w.log.Contains(LogLevel::Error, "the track has left of its 1048576"));
 }
 
+TEST(RacetrackPath, AnArcWhoseStepsFallShortOfItsLengthStaysWithinTheBudget) {
+    // 2^20 steps of 1 cm would cover 10,485.76 m, but far along a float distance grows by
+    // less than 1 cm per step: this arc would take over 1,060,000 segments.
+    trike_test::TestWorld w;
+    TrackBuilder b(w);
+    b.track->SegmentLength = 0.01f;
+    RacetrackCurve& arc = b.Arc(10485);
+    Racetrack& track = b.Build();
+    EXPECT_EQ(track.Segments().size(), 1u);  // only the closing segment
+    EXPECT_EQ(arc.EndPosition, Vector3(0, 0, 0));
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, "the track has left of its 1048576"));
+}
+
 TEST(RacetrackPath, AnArcLeavingTheCoordinateRangeIsRefused) {
     trike_test::TestWorld w;
     TrackBuilder b(w);

@@ -54,7 +54,8 @@ public:
     /// is 12 m wide).
     static constexpr Range kWidening{-100.0f, 100.0f, "a widening", "m"};
     /// A Bezier control point's distance as a fraction of the straight start-to-end
-    /// distance (0.35 by default); past ten times that distance the curve is a loop.
+    /// distance (0.35 by default); ten times that distance already throws the curve far
+    /// out in a loop.
     static constexpr Range kControlPtDist{-10.0f, 10.0f, "a control point distance", "times the span"};
     /// Distances measured from the road: the height of a respawn point, the distance of a
     /// respawn point after a curve's start, the height shift of a lap, metres.

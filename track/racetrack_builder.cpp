@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <unordered_set>
 
 #include "track/racetrack_host_services.h"
 
@@ -32,11 +33,14 @@ std::vector<Racetrack::CurveRuntimeInfo> RacetrackBuilder::CalculateRuntimeInfo(
     const double respawnSteps = std::ceil(static_cast<double>(respawnZOffset / s));
     std::vector<Racetrack::CurveRuntimeInfo> infos;
     infos.reserve(curves.size());
+    // A curve the path refused (an arc of no length, one past the segment budget or out of
+    // the coordinate range, an unknown type) has no segment and covers no distance. The
+    // closing segment belongs to the last curve whatever that yielded, so it is left out.
+    std::unordered_set<const RacetrackCurve*> yielded;
+    for (size_t k = 0; k + 1 < path.Segments.size(); ++k) yielded.insert(path.Segments[k]->Curve.Get());
     float z = 0;
     for (const RacetrackCurve* curve : curves) {
-        // An arc the path refused (Length not greater than 0) covers no distance.
-        const bool refused = curve->Type == RacetrackCurveType::Arc && !(curve->Length > 0.0f);
-        const float length = refused ? 0.0f : curve->Length;
+        const float length = yielded.count(curve) ? curve->Length : 0.0f;
         const int start = path.SegmentIndexAtZ(z);
         const int end = path.SegmentIndexAtZ(z + length);
         const int mid = static_cast<int>((static_cast<int64_t>(start) + end) / 2);

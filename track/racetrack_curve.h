@@ -9,6 +9,7 @@
 #include "platform/scene/object.h"
 #include "platform/scene/scene_object.h"
 #include "track/racetrack_enums.h"
+#include "track/racetrack_limits.h"
 #include "track/racetrack_widening.h"
 
 class Racetrack;
@@ -47,12 +48,18 @@ public:
     int Index = 0;
 
     template <class V> void Fields(V& v) {
+        using Limits = RacetrackLimits;
         v("Type", Type);
         v("EndPosition", EndPosition);
+        Limits::Check(v, "EndPosition", EndPosition, Limits::kPosition);
         v("StartControlPtDist", StartControlPtDist);
+        Limits::Check(v, "StartControlPtDist", StartControlPtDist, Limits::kControlPtDist);
         v("EndControlPtDist", EndControlPtDist);
+        Limits::Check(v, "EndControlPtDist", EndControlPtDist, Limits::kControlPtDist);
         v("Length", Length);
+        Limits::Check(v, "Length", Length, Limits::kCurveLength);
         v("Angles", Angles);
+        Limits::Check(v, "Angles", Angles, Limits::kAngle);
         v("Widening", Widening);
         v("IsJump", IsJump);
         v("CanRespawn", CanRespawn);

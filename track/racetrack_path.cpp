@@ -11,6 +11,7 @@
 #include "platform/core/quaternion.h"
 #include "track/bezier.h"
 #include "track/curve_1d_utils.h"
+#include "track/racetrack_limits.h"
 #include "track/racetrack_util.h"
 
 using platform::Log;
@@ -23,10 +24,18 @@ namespace {
 constexpr float kBezierLookupStep = 0.0001f;
 // The segment length used when a track's own is unusable.
 constexpr float kFallbackSegmentLength = 0.25f;
-// No track holds more than this many segments (262 km at the default segment length,
-// about 130 MB of path): a longer one is bad data that would exhaust memory, and past
-// 2^22 segments an arc's float distance stops advancing and generation would never end.
-constexpr size_t kMaxSegmentsPerTrack = size_t{1} << 20;
+constexpr size_t kMaxSegmentsPerTrack = RacetrackLimits::kMaxSegmentsPerTrack;
+constexpr float kMaxCoordinate = RacetrackLimits::kMaxCoordinate;
+
+// A Bezier curve yields at most one segment per sample of its distance lookup (and the
+// entry at its start), so the length written back to it stays readable.
+static_assert(RacetrackLimits::kSegmentLength.Max * (1.0f / kBezierLookupStep + 2.0f) <=
+              RacetrackLimits::kCurveLength.Max);
+
+// Within kMaxCoordinate of the origin on every axis (false for NaN).
+bool WithinRange(Vector3 p) {
+    return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate && std::fabs(p.z) <= kMaxCoordinate;
+}
 
 RacetrackPathParams CheckedParams(RacetrackPathParams params) {
     if (!(params.SegmentLength > 0.0f) || !std::isfinite(params.SegmentLength)) {
@@ -93,25 +102,34 @@ private:
         // An arc of no length has no finite angle steps; one that is absurdly long would
         // never end. Either is bad scene data: refuse the curve, keep the rest of the track.
         if (!(length > 0.0f) || !(length / _s <= static_cast<float>(SegmentsLeft()))) {
-            Log::Error(
-                fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and fit in the "
-                            "{} segments the track has left of its {}: the curve is skipped and yields no "
-                            "segments",
-                            curve.Name(), length, SegmentsLeft(), kMaxSegmentsPerTrack));
+            LogBadArc(curve);
             curve.EndPosition = pos;
             dir.z = curve.Angles.z;
             return;
         }
+        const State before = SavedState();
         // The pitch moves the short way to the end pitch, the yaw by Angles.y, both spread evenly.
         dirDelta = Vector3(RacetrackUtil::LocalAngle(curve.Angles.x - dir.x), curve.Angles.y, 0) / length * _s;
         extensionDelta = (curve.Widening - widening) / length * _s;
         for (float d = 0; d < length; d += _s) {
+            // Far along, d grows by less than a segment length per step: the budget holds all the same.
+            if (SegmentsLeft() == 0) {
+                Restore(before);
+                LogBadArc(curve);
+                break;
+            }
             segPosDelta = Quaternion::Euler(dir) * posDelta;
             dir.z = zCurve.GetPt(d / length);
             Emit(&curve, dirDelta);
             pos += segPosDelta;
             dir += dirDelta;
             widening += extensionDelta;
+            // Far out, floats no longer resolve a segment and the end point cannot be stored.
+            if (!WithinRange(pos)) {
+                LogOutOfRange(curve, "an arc", pos);
+                Restore(before);
+                break;
+            }
         }
         curve.EndPosition = pos;
         dir.z = curve.Angles.z;
@@ -129,9 +147,19 @@ private:
                 fmt::format("Curve ({}) is a Bezier curve of {} segments, more than the {} the track has left "
                             "of its {}: the curve is skipped and yields no segments",
                             curve.Name(), lookup.size(), SegmentsLeft(), kMaxSegmentsPerTrack));
-            pos = curve.EndPosition;
-            dir = endDir;
+            SkipBezier(curve, endDir);
             return;
+        }
+        // Every point a segment starts at, and the end point the next curve starts from.
+        std::vector<float> points = lookup;
+        points.push_back(1.0f);
+        for (const float t : points) {
+            const Vector3 p = bezier.GetPt(t);
+            if (!WithinRange(p)) {
+                LogOutOfRange(curve, "a Bezier curve", p);
+                SkipBezier(curve, endDir);
+                return;
+            }
         }
         if (lookup.size() == 1)
             Log::Warning(
@@ -153,6 +181,49 @@ private:
         }
         dir = endDir;
         pos = bezier.GetPt(1.0f);
+    }
+
+    // A refused Bezier curve yields no segments, so its length is 0; the next curve starts
+    // at its end point, as after any curve, when that point can be reached at all.
+    void SkipBezier(RacetrackCurve& curve, Vector3 endDir) {
+        curve.Length = 0;
+        if (WithinRange(curve.EndPosition)) pos = curve.EndPosition;
+        dir = endDir;
+    }
+
+    // What a curve refused part way restores: the walk's state before the curve.
+    struct State {
+        size_t segmentCount = 0;
+        Vector3 pos;
+        Vector3 dir;
+        Vector3 segPosDelta;
+        RacetrackWidening widening;
+        Vector3 dirDelta;
+        RacetrackWidening extensionDelta;
+    };
+    State SavedState() const { return {_segments.size(), pos, dir, segPosDelta, widening, dirDelta, extensionDelta}; }
+    void Restore(const State& state) {
+        _segments.resize(state.segmentCount);
+        pos = state.pos;
+        dir = state.dir;
+        segPosDelta = state.segPosDelta;
+        widening = state.widening;
+        dirDelta = state.dirDelta;
+        extensionDelta = state.extensionDelta;
+    }
+
+    void LogBadArc(const RacetrackCurve& curve) const {
+        Log::Error(
+            fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and fit in the {} "
+                        "segments the track has left of its {}: the curve is skipped and yields no segments",
+                        curve.Name(), curve.Length, SegmentsLeft(), kMaxSegmentsPerTrack));
+    }
+
+    static void LogOutOfRange(const RacetrackCurve& curve, const char* kind, Vector3 p) {
+        Log::Error(
+            fmt::format("Curve ({}) is {} that reaches ({}, {}, {}), farther than {} m from the track's "
+                        "origin on an axis: the curve is skipped and yields no segments",
+                        curve.Name(), kind, p.x, p.y, p.z, kMaxCoordinate));
     }
 
     size_t SegmentsLeft() const { return kMaxSegmentsPerTrack - std::min(_segments.size(), kMaxSegmentsPerTrack); }

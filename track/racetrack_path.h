@@ -19,7 +19,8 @@ class RacetrackPath {
 public:
     /// Generates the segments of the curves, in order. Writes back every arc's
     /// EndPosition and every Bezier curve's Length. A bad curve (an arc whose Length is
-    /// not greater than 0, an unknown type) is logged and yields no segments.
+    /// not greater than 0, an unknown type, one that would take the path past its segment
+    /// budget or out of RacetrackLimits::kMaxCoordinate) is logged and yields no segments.
     RacetrackPath(const std::vector<RacetrackCurve*>& curves, const RacetrackPathParams& params);
 
     /// The settings the path was generated with; SegmentLength is always greater than 0.

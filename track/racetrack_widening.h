@@ -3,6 +3,8 @@
 // spreads the change evenly over the curve.
 #pragma once
 
+#include "track/racetrack_limits.h"
+
 class Hasher;
 
 struct RacetrackWidening {
@@ -25,7 +27,9 @@ struct RacetrackWidening {
 
     template <class V> void Fields(V& v) {
         v("Left", Left);
+        RacetrackLimits::Check(v, "Left", Left, RacetrackLimits::kWidening);
         v("Right", Right);
+        RacetrackLimits::Check(v, "Right", Right, RacetrackLimits::kWidening);
     }
 };
 

@@ -6,13 +6,16 @@
 //   trikerace-track roundtrip FILE --out OUT reads the scene and writes it back (the arcs'
 //                                            end points and Bezier lengths as generated)
 //
-// A bad file, verb or flag ends with one line naming it and exit status 2.
+// A bad file, verb or flag, or an output that cannot be written, ends with one line naming
+// it and exit status 2. Outputs replace their file whole; anything but a regular file at
+// an output path is refused before the work.
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/trikerace_track/output_file.h"
 #include "app/trikerace_track/track_preview.h"
 #include "app/trikerace_track/track_report.h"
 #include "platform/app/command_line.h"
@@ -43,8 +46,9 @@ int RunVerb(const std::string& verb, const platform::CommandLine& cl, const std:
         std::fputs(TrackReport(track, file).c_str(), stdout);
     } else if (verb == "preview") {
         const std::string png = *cl.Value("--png");
-        if (!RenderTrackPreview(track, kPreviewLongSide).WritePng(png))
-            return Fail(png + ": cannot write the PNG file");
+        if (const platform::WriteResult written = RenderTrackPreview(track, kPreviewLongSide).WritePng(png);
+            !written.Ok())
+            return Fail(written.error);
         std::printf("Wrote %s\n", png.c_str());
     } else {
         const std::string out = *cl.Value("--out");
@@ -84,6 +88,10 @@ int main(int argc, char** argv) {
             if (wanted && !cl.Has(flag)) throw platform::CommandLineError(verb + " needs " + flag + " FILE");
             if (!wanted && cl.Has(flag))
                 throw platform::CommandLineError(std::string(flag) + " does not apply to " + verb);
+            // Refused before the work, and before anything could replace what stands there.
+            if (wanted)
+                if (const std::string error = CheckOutputFile(*cl.Value(flag)); !error.empty())
+                    throw platform::CommandLineError(error);
         }
     } catch (const platform::CommandLineError& e) {
         return Fail(e.what());

@@ -1,11 +1,15 @@
 // A small RGB raster with the few drawing operations the track preview needs: filled
 // triangles, thick lines, discs and digits drawn from a built-in 3×5 pixel font.
-// Coordinates are pixels, x to the right and y down; drawing clips at the borders.
+// Coordinates are pixels, x to the right and y down; drawing clips at the borders, and
+// shapes reaching far outside the picture cost no more than those inside it (shapes with
+// a coordinate that is not finite are skipped).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/storage/file_io.h"
 
 struct Rgb {
     uint8_t r = 0;
@@ -15,6 +19,10 @@ struct Rgb {
 
 class RasterImage {
 public:
+    /// The longest side a picture may have, pixels.
+    static constexpr int kMaxSide = 16384;
+
+    /// Throws std::invalid_argument unless both sides are 1 to kMaxSide pixels.
     RasterImage(int width, int height, Rgb background);
 
     int Width() const { return _width; }
@@ -34,8 +42,15 @@ public:
     static int DigitsWidth(const std::string& text, int scale);
     static int DigitsHeight(int scale);
 
-    /// Writes the image as a PNG file; false when it cannot be written.
-    bool WritePng(const std::string& path) const;
+    /// The image as the bytes of a PNG file; empty when it cannot be encoded.
+    std::vector<uint8_t> EncodePng() const;
+    /// Writes the image as a PNG file, replacing the file whole; the error names the file
+    /// and the reason when it cannot be written.
+    platform::WriteResult WritePng(const std::string& path) const;
+
+    /// A pixel coordinate as an int, rounded down; values far outside any picture (and
+    /// NaN) come back far outside it, never overflowing.
+    static int ToPixel(float v);
 
 private:
     int _width = 0;

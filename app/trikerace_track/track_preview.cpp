@@ -1,7 +1,9 @@
 #include "app/trikerace_track/track_preview.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,9 @@ namespace {
 
 // Half the width of the standard road template (x from −6 to 6), metres; widening adds to it.
 constexpr float kRoadHalfWidth = 6.0f;
-constexpr int kMargin = 48;           // pixels around the track
-constexpr float kGridStep = 50.0f;    // metres between grid lines
+constexpr int kMargin = 48;           // pixels around the track (less on small pictures)
+constexpr double kGridStep = 50.0;    // metres between grid lines, on tracks of up to some km
+constexpr double kMinGridPixels = 8;  // grid lines closer than this take ten times the step
 constexpr int kLabelScale = 3;        // pixels per font pixel of the curve numbers
 constexpr float kLabelDistance = 18;  // pixels from the road's left edge to a curve number
 
@@ -46,13 +49,16 @@ struct Slice {
 
 Vector2 TopDown(Vector3 p) { return {p.x, p.z}; }
 
-// Maps track space (x, z) to pixels: x to the right, z upwards.
+// Maps track space (x, z) to pixels: x to the right, z upwards. In double, so that the
+// differences of far-apart points neither overflow nor lose the picture's precision.
 struct Frame {
-    float minX = 0, minZ = 0, scale = 1;
+    double minX = 0, minZ = 0, scale = 1;
+    int margin = kMargin;
     int height = 0;
-    Vector2 operator()(Vector2 p) const {
-        return {static_cast<float>(kMargin) + (p.x - minX) * scale,
-                static_cast<float>(height - kMargin) - (p.y - minZ) * scale};
+    Vector2 operator()(Vector2 p) const { return Pixel(p.x, p.y); }
+    Vector2 Pixel(double x, double z) const {
+        return {static_cast<float>(margin + (x - minX) * scale),
+                static_cast<float>(height - margin - (z - minZ) * scale)};
     }
 };
 
@@ -71,25 +77,31 @@ std::vector<Slice> Slices(Racetrack& track, const std::vector<RacetrackCurve*>& 
     return slices;
 }
 
-void DrawGrid(RasterImage& image, const Frame& to) {
-    const float firstX = std::floor(to.minX / kGridStep) * kGridStep;
-    const float firstZ = std::floor(to.minZ / kGridStep) * kGridStep;
-    const float w = static_cast<float>(image.Width()), h = static_cast<float>(image.Height());
-    for (float x = firstX;; x += kGridStep) {
-        const float px = to(Vector2(x, 0)).x;
-        if (px > w) break;
-        image.DrawLine(px, 0, px, h, 1, kGrid);
-    }
-    for (float z = firstZ;; z += kGridStep) {
-        const float py = to(Vector2(0, z)).y;
-        if (py < 0) break;
-        image.DrawLine(0, py, w, py, 1, kGrid);
+// The grid step for the frame's scale: kGridStep, or ten, a hundred... times it on a track
+// so large that the lines would crowd together, metres.
+double GridStep(const Frame& to) {
+    double step = kGridStep;
+    for (int i = 0; i < 30 && step * to.scale < kMinGridPixels; ++i) step *= 10;
+    return step;
+}
+
+// Grid lines every step metres, counted rather than stepped along in float, so that the
+// loop ends however far from the origin the track lies.
+void DrawGrid(RasterImage& image, const Frame& to, double step) {
+    const double w = image.Width(), h = image.Height();
+    const double firstX = std::floor(to.minX / step) * step, firstZ = std::floor(to.minZ / step) * step;
+    // The picture spans at most this many steps in either direction (with the margins).
+    const int lines = static_cast<int>(std::min(std::ceil(std::max(w, h) / (step * to.scale)) + 2, w + h));
+    for (int i = 0; i < lines; ++i) {
+        const Vector2 p = to.Pixel(firstX + i * step, firstZ + i * step);
+        if (p.x >= 0 && p.x <= w) image.DrawLine(p.x, 0, p.x, static_cast<float>(h), 1, kGrid);
+        if (p.y >= 0 && p.y <= h) image.DrawLine(0, p.y, static_cast<float>(w), p.y, 1, kGrid);
     }
 }
 
 void DrawLabel(RasterImage& image, Vector2 at, const std::string& text) {
     const int w = RasterImage::DigitsWidth(text, kLabelScale), h = RasterImage::DigitsHeight(kLabelScale);
-    const int x = static_cast<int>(at.x) - w / 2, y = static_cast<int>(at.y) - h / 2;
+    const int x = RasterImage::ToPixel(at.x) - w / 2, y = RasterImage::ToPixel(at.y) - h / 2;
     image.FillRect(x - 3, y - 3, x + w + 2, y + h + 2, kLabelBox);
     image.DrawDigits(x, y, text, kLabelScale, kLabel);
 }
@@ -103,26 +115,39 @@ void DrawAcross(RasterImage& image, const Slice& s, const Frame& to, float thick
 }  // namespace
 
 RasterImage RenderTrackPreview(Racetrack& track, int longSide) {
+    if (longSide < kMinLongSide || longSide > RasterImage::kMaxSide)
+        throw std::invalid_argument(fmt::format("a track preview {} pixels long: it must be {} to {} pixels", longSide,
+                                                kMinLongSide, RasterImage::kMaxSide));
     const auto curves = track.Curves();
     const std::vector<Slice> slices = Slices(track, curves);
 
+    // The road's extent; a point that is not finite has no place in the picture.
     Frame to;
-    float maxX = -INFINITY, maxZ = -INFINITY;
-    to.minX = INFINITY;
-    to.minZ = INFINITY;
+    double minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
     for (const Slice& s : slices)
         for (const Vector2 p : {s.left, s.right}) {
-            to.minX = std::min(to.minX, p.x);
-            to.minZ = std::min(to.minZ, p.y);
-            maxX = std::max(maxX, p.x);
-            maxZ = std::max(maxZ, p.y);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            minX = std::min<double>(minX, p.x);
+            minZ = std::min<double>(minZ, p.y);
+            maxX = std::max<double>(maxX, p.x);
+            maxZ = std::max<double>(maxZ, p.y);
         }
-    const float spanX = std::max(maxX - to.minX, 1.0f), spanZ = std::max(maxZ - to.minZ, 1.0f);
-    to.scale = static_cast<float>(longSide - 2 * kMargin) / std::max(spanX, spanZ);
-    const int width = static_cast<int>(std::ceil(spanX * to.scale)) + 2 * kMargin;
-    to.height = static_cast<int>(std::ceil(spanZ * to.scale)) + 2 * kMargin;
+    if (minX > maxX) minX = maxX = minZ = maxZ = 0;
+    to.minX = minX;
+    to.minZ = minZ;
+    to.margin = std::min(kMargin, longSide / 8);
+    const double spanX = std::max(maxX - minX, 1.0), spanZ = std::max(maxZ - minZ, 1.0);
+    const int inner = longSide - 2 * to.margin;
+    to.scale = inner / std::max(spanX, spanZ);
+    const auto side = [&](double span) {
+        return static_cast<int>(std::clamp(std::ceil(span * to.scale), 1.0, static_cast<double>(inner))) +
+               2 * to.margin;
+    };
+    const int width = side(spanX);
+    to.height = side(spanZ);
     RasterImage image(width, to.height, kBackground);
-    DrawGrid(image, to);
+    const double gridStep = GridStep(to);
+    DrawGrid(image, to, gridStep);
 
     // The road surface between consecutive slices, then its edges and centre line.
     for (size_t k = 0; k + 1 < slices.size(); ++k) {
@@ -163,10 +188,11 @@ RasterImage RenderTrackPreview(Racetrack& track, int longSide) {
         }
 
     // A scale bar of one grid step in the bottom left corner, labelled in metres.
-    const float bar = kGridStep * to.scale;
-    const float barY = static_cast<float>(to.height) - kMargin / 2.0f;
-    image.DrawLine(kMargin, barY, kMargin + bar, barY, 3, kEdge);
-    image.DrawDigits(static_cast<int>(kMargin + bar) + 8, static_cast<int>(barY) - RasterImage::DigitsHeight(2) / 2,
-                     std::to_string(static_cast<int>(kGridStep)), 2, kEdge);
+    const float margin = static_cast<float>(to.margin);
+    const float barEnd = static_cast<float>(std::min(margin + gridStep * to.scale, 2.0 * image.Width()));
+    const float barY = static_cast<float>(to.height) - margin / 2.0f;
+    image.DrawLine(margin, barY, barEnd, barY, 3, kEdge);
+    image.DrawDigits(RasterImage::ToPixel(barEnd) + 8, RasterImage::ToPixel(barY) - RasterImage::DigitsHeight(2) / 2,
+                     fmt::format("{:.0f}", gridStep), 2, kEdge);
     return image;
 }

@@ -7,5 +7,9 @@
 
 class Racetrack;
 
-/// Renders the track; the longer side of the picture is longSide pixels.
+/// The shortest longer side a preview may have, pixels.
+inline constexpr int kMinLongSide = 16;
+
+/// Renders the track; the longer side of the picture is longSide pixels (kMinLongSide to
+/// RasterImage::kMaxSide, else std::invalid_argument).
 RasterImage RenderTrackPreview(Racetrack& track, int longSide);

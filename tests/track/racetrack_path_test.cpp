@@ -238,6 +238,86 @@ TEST(RacetrackPath, AnArcBeyondTheTracksSegmentBudgetIsRefused) {
     EXPECT_TRUE(w.log.Contains(LogLevel::Error, "the track has left of its 1048576"));
 }
 
+TEST(RacetrackPath, AnArcWhoseStepsFallShortOfItsLengthStaysWithinTheBudget) {
+    // 2^20 steps of 1 cm would cover 10,485.76 m, but far along a float distance grows by
+    // less than 1 cm per step: this arc would take over 1,060,000 segments.
+    trike_test::TestWorld w;
+    TrackBuilder b(w);
+    b.track->SegmentLength = 0.01f;
+    RacetrackCurve& arc = b.Arc(10485);
+    Racetrack& track = b.Build();
+    EXPECT_EQ(track.Segments().size(), 1u);  // only the closing segment
+    EXPECT_EQ(arc.EndPosition, Vector3(0, 0, 0));
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, "the track has left of its 1048576"));
+}
+
+TEST(RacetrackPath, AnArcLeavingTheCoordinateRangeIsRefused) {
+    trike_test::TestWorld w;
+    TrackBuilder b(w);
+    b.track->SegmentLength = 5;
+    b.Arc(60000);                        // 12,000 segments to z = 60 km
+    RacetrackCurve& far = b.Arc(60000);  // would end at 120 km
+    RacetrackCurve& after = b.Arc(10);   // two segments
+    Racetrack& track = b.Build();
+    const auto& segments = track.Segments();
+    ASSERT_EQ(segments.size(), 12000u + 2 + 1);
+    for (const auto& seg : segments) ASSERT_NE(seg->Curve.Get(), &far);
+    EXPECT_EQ(far.EndPosition, Vector3(0, 0, 60000));  // its end is its start
+    EXPECT_EQ(segments[12000]->Curve.Get(), &after);
+    EXPECT_EQ(segments[12000]->Position, Vector3(0, 0, 60000));
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, "Curve (Curve 1) is an arc that reaches (0, 0, 100005)"));
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, "farther than 100000 m from the track's origin"));
+    // The refused curve covers no distance: the next curve's runtime info starts where it starts.
+    ASSERT_TRUE(track.CurveInfos.has_value());
+    EXPECT_EQ((*track.CurveInfos)[1].zOffset, 60000.0f);
+    EXPECT_EQ((*track.CurveInfos)[2].zOffset, 60000.0f);
+}
+
+TEST(RacetrackPath, ABezierCurveLeavingTheCoordinateRangeIsRefused) {
+    // Set by code, so beyond what a scene file may hold.
+    struct Case {
+        const char* what;
+        float startControlPtDist;
+        Vector3 end;
+        Vector3 nextStart;  // where the next curve starts
+    };
+    const Case cases[] = {
+        {"a control point far out", 100000, {0, 0, 10}, {0, 0, 10}},
+        {"an end point beyond the range", 0.35f, {0, 0, 3e38f}, {0, 0, 0}},
+        {"an end point that is not a number", 0.35f, {NAN, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        trike_test::TestWorld w;
+        TrackBuilder b(w);
+        RacetrackCurve& bezier = b.Bezier(c.end);
+        bezier.StartControlPtDist = c.startControlPtDist;
+        b.Arc(1);
+        Racetrack& track = b.Build();
+        const auto& segments = track.Segments();
+        ASSERT_EQ(segments.size(), 5u) << c.what;  // the arc's four and the closing one
+        EXPECT_EQ(segments[0]->Position, c.nextStart) << c.what;
+        for (const auto& seg : segments) {
+            EXPECT_NE(seg->Curve.Get(), &bezier) << c.what;
+            EXPECT_TRUE(std::isfinite(seg->Position.Magnitude())) << c.what;
+        }
+        EXPECT_EQ(bezier.Length, 0.0f) << c.what;  // no segments of its own
+        EXPECT_TRUE(w.log.Contains(LogLevel::Error, "Curve (Curve 0) is a Bezier curve that reaches")) << c.what;
+        ASSERT_TRUE(track.CurveInfos.has_value());
+        EXPECT_EQ((*track.CurveInfos)[1].zOffset, 0.0f) << c.what;
+    }
+}
+
+TEST(RacetrackPath, ACurveOfUnknownTypeCoversNoDistanceInTheRuntimeInfo) {
+    trike_test::TestWorld w;
+    TrackBuilder b(w);
+    b.Arc(10);
+    b.Arc(50).Type = static_cast<RacetrackCurveType>(7);
+    b.Arc(10);
+    Racetrack& track = b.Build();
+    ASSERT_TRUE(track.CurveInfos.has_value());
+    EXPECT_EQ((*track.CurveInfos)[2].zOffset, 10.0f);
+}
+
 TEST(RacetrackPath, ARefusedLastArcLeavesFiniteClosingDeltas) {
     trike_test::TestWorld w;
     TrackBuilder b(w);

@@ -35,8 +35,8 @@
 #include "app/trikerace_track/track_preview.h"
 #include "app/trikerace_track/track_report.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/app/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/services/services.h"
@@ -142,8 +142,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::DataDir::SetOverride(g_dataDir);
     platform::LocalTime::SetNowOverride(platform::LocalTime::TimePoint(std::chrono::seconds(1'709'294'400)));
     platform::Log::SetConsoleEnabled(std::getenv("TRIKE_FUZZ_LOG") != nullptr);
-    // A tool, not the game: curves are read afresh and objects destroyed at once.
-    platform::SetPlaying(false);
     return 0;
 }
 
@@ -153,11 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::WriteInput(input, data, size);
 
     EmptyDataDir();
-    platform::Random::InitState(12345);
     platform::Services::Reset();
 
-    platform::World world;
-    world.SetAssetDirectory(AssetDir());
+    // A tool, not the game: curves are read afresh and objects destroyed at once.
+    const platform::EngineOptions tool{.assetDirectory = AssetDir(), .playing = false, .seed = 12345u};
+    platform::Engine engine(tool);
+    platform::World& world = engine.GetWorld();
     platform::Scene* scene = nullptr;
     try {
         scene = &world.LoadSceneFile(input, platform::LoadSceneMode::Single);
@@ -181,8 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const platform::SceneFileError& e) {
             Bug(std::string("cannot write the scene back: ") + e.what());
         }
-        platform::World again;
-        again.SetAssetDirectory(AssetDir());
+        platform::Engine rereading(tool);
+        platform::World& again = rereading.GetWorld();
         try {
             again.LoadSceneFile(written, platform::LoadSceneMode::Single);
         } catch (const platform::SceneFileError& e) {

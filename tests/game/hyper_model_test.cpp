@@ -29,8 +29,8 @@ public:
         v("label", label, Kernel::SaveMeAttribute);
         v("notSaved", notSaved);
     }
-    void VisitModel(platform::JsonModelWriter& writer) override { Fields(writer); }
-    void VisitModel(platform::JsonModelReader& reader) override { Fields(reader); }
+    void VisitModel(platform::FieldWriter& writer) override { Fields(writer); }
+    void VisitModel(platform::FieldReader& reader) override { Fields(reader); }
     void Reset() override {
         ticks = -1;
         count = 10;

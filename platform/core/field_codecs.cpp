@@ -201,8 +201,9 @@ void FieldCodec<Curve>::Read(const Json& json, Curve& value, FieldReadContext& c
 
 namespace {
 
-// A tangent: a number, or "inf"/"-inf" for a step.
-Json WriteTangent(float t, FieldWriteContext& ctx) {
+// A number of a key: a finite one, or "inf"/"-inf" (a tangent that makes a step; the
+// reader takes the text for every number of a key, so the writer gives it back the same).
+Json WriteKeyNumber(float t, FieldWriteContext& ctx) {
     if (std::isinf(t)) return Json(t > 0 ? "inf" : "-inf");
     return WriteField(t, ctx);
 }
@@ -214,8 +215,8 @@ Json FieldCodec<Curve>::Write(const Curve& value, FieldWriteContext& ctx) {
     for (size_t i = 0; i < value.Keys().size(); ++i) {
         const Keyframe& k = value.Keys()[i];
         FieldPathPart key(ctx.path, std::to_string(i));
-        keys.push_back(Json::array({WriteField(k.time, ctx), WriteField(k.value, ctx), WriteTangent(k.inTangent, ctx),
-                                    WriteTangent(k.outTangent, ctx)}));
+        keys.push_back(Json::array({WriteKeyNumber(k.time, ctx), WriteKeyNumber(k.value, ctx),
+                                    WriteKeyNumber(k.inTangent, ctx), WriteKeyNumber(k.outTangent, ctx)}));
     }
     return keys;
 }

@@ -7,21 +7,22 @@
 
 namespace platform {
 
-namespace {
-
-std::string JoinPath(const std::vector<std::string>& path) {
+std::string FieldPathText(const std::vector<std::string>& path) {
     std::string text;
-    for (const std::string& part : path) text += "/" + part;
+    for (const std::string& part : path) {
+        // A part can be a member name from the file: shown quoted when it is not plain.
+        const bool plain = part.size() <= kQuotedMaxChars && !NeedsEscaping(part) &&
+                           part.find_first_of("/'") == std::string::npos;
+        text += "/" + (plain ? part : Quoted(part));
+    }
     return text.empty() ? "/" : text;
 }
 
-}  // namespace
-
-std::string FieldReadContext::Path() const { return JoinPath(path); }
+std::string FieldReadContext::Path() const { return FieldPathText(path); }
 
 void FieldReadContext::Fail(const std::string& message) const { throw FieldError(Path(), message); }
 
-std::string FieldWriteContext::Path() const { return JoinPath(path); }
+std::string FieldWriteContext::Path() const { return FieldPathText(path); }
 
 void FieldWriteContext::Fail(const std::string& message) const { throw FieldError(Path(), message); }
 

@@ -83,6 +83,10 @@ public:
     virtual ~FieldRefWriter() = default;
 };
 
+/// A JSON path for a message, "/objects/0/speed" ("/" for none); a part that is not plain
+/// text (a member name from a file) is quoted and cut like any outside text.
+std::string FieldPathText(const std::vector<std::string>& path);
+
 /// Where a value sits while reading (for messages) and how to read.
 struct FieldReadContext {
     /// The JSON path of the value being read, one part per level.
@@ -155,6 +159,8 @@ public:
     FieldReader(const Json& object, FieldReadContext& ctx, unsigned requiredFlags = kFieldNone,
                 std::set<std::string> reserved = {})
         : _object(object), _ctx(ctx), _required(requiredFlags), _reserved(std::move(reserved)) {}
+    /// The reader keeps a reference to the object: a temporary would be gone before the visit.
+    FieldReader(const Json&&, FieldReadContext&, unsigned = kFieldNone, std::set<std::string> = {}) = delete;
 
     template <class T> void operator()(const char* name, T& value, unsigned flags = kFieldNone) {
         if ((flags & _required) != _required) return;

@@ -25,12 +25,6 @@ std::string ShownPath(const std::string& path) {
     return Quoted(path, kMaxShownPathChars);
 }
 
-std::string JoinPath(const std::vector<std::string>& path) {
-    std::string s;
-    for (auto& p : path) s += "/" + p;
-    return s.empty() ? "/" : s;
-}
-
 std::string StemOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -135,7 +129,7 @@ private:
 }  // namespace
 
 void SceneFileLoader::Fail(const std::vector<std::string>& path, const std::string& message) const {
-    throw SceneFileError(ShownPath(_path) + ": " + JoinPath(path) + ": " + message);
+    throw SceneFileError(ShownPath(_path) + ": " + FieldPathText(path) + ": " + message);
 }
 
 PreparedScene SceneFileLoader::Prepare(const std::string& path) { return Prepare(ReadJsonFile(path), path); }

@@ -4,7 +4,7 @@
 //
 //     enum class RacetrackMeshOverrunOption { Extrapolate = 0, Loop = 1 };
 //     TRIKE_ENUM_NAMES(RacetrackMeshOverrunOption, Extrapolate, Loop);
-//     TRIKE_ENUM_NAMES(platform::Tween::Kind, Scale, Move);   // nested in a class
+//     TRIKE_ENUM_NAMES(Gearbox::Gear, Reverse, Neutral, Drive);   // e.g. one nested in a class
 //
 // The values keep whatever numbers the enumeration gives them. A value left out of the
 // list has no name: it is refused when read and written as its number. An enumeration

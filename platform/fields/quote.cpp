@@ -63,10 +63,10 @@ bool Invisible(std::uint32_t c) {
 }
 
 // The escape of one piece, or empty when it is shown as it is.
-std::string Escape(std::string_view text, std::size_t at, const Piece& piece) {
+std::string Escape(std::string_view text, std::size_t at, const Piece& piece, bool inQuotes = true) {
     if (!piece.valid) return fmt::format("\\x{:02X}", static_cast<unsigned char>(text[at]));
     switch (piece.codePoint) {
-        case '\'': return "\\'";
+        case '\'': return inQuotes ? "\\'" : "";
         case '\\': return "\\\\";
         case '\n': return "\\n";
         case '\r': return "\\r";
@@ -78,20 +78,31 @@ std::string Escape(std::string_view text, std::size_t at, const Piece& piece) {
     return {};
 }
 
-}  // namespace
-
-std::string Quoted(std::string_view text, std::size_t maxChars) {
-    std::string out = "'";
+// The text escaped and cut, appended to out.
+void AppendEscaped(std::string& out, std::string_view text, std::size_t maxChars, bool inQuotes) {
     std::size_t at = 0;
     for (std::size_t shown = 0; at < text.size() && shown < maxChars; ++shown) {
         const Piece piece = NextPiece(text, at);
-        const std::string escape = Escape(text, at, piece);
+        const std::string escape = Escape(text, at, piece, inQuotes);
         if (escape.empty()) out.append(text.substr(at, piece.length));
         else out += escape;
         at += piece.length;
     }
     if (at < text.size()) out += "…";
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text, std::size_t maxChars) {
+    std::string out = "'";
+    AppendEscaped(out, text, maxChars, true);
     out += '\'';
+    return out;
+}
+
+std::string Sanitized(std::string_view text, std::size_t maxChars) {
+    std::string out;
+    AppendEscaped(out, text, maxChars, false);
     return out;
 }
 

@@ -18,6 +18,10 @@ inline constexpr std::size_t kQuotedMaxChars = 60;
 /// overrides, line separators) escaped as \n, \t, \xNN or \uNNNN. Printable UTF-8 is kept.
 std::string Quoted(std::string_view text, std::size_t maxChars = kQuotedMaxChars);
 
+/// The same escaping and cut without the quotes (and with quotes left as they are), for a
+/// message made elsewhere that may carry outside text, such as a parser's error.
+std::string Sanitized(std::string_view text, std::size_t maxChars);
+
 /// True when Quoted would change something inside the quotes (an escape; the length does
 /// not count): such text cannot be shown as it is.
 bool NeedsEscaping(std::string_view text);

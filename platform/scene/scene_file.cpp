@@ -17,6 +17,8 @@ constexpr size_t kMaxSceneFileBytes = 64u << 20;  // far above any real scene
 // Longest file path a message shows whole; a longer one (only a broken reference makes
 // one) is cut like any outside text.
 constexpr size_t kMaxShownPathChars = 1024;
+// Longest part of a JSON parser's message a message shows.
+constexpr size_t kMaxParserMessageChars = 300;
 
 // A file path as messages show it: as it is, unless it holds characters a message must
 // not carry (a template path comes from inside a file), or is absurdly long.
@@ -58,8 +60,9 @@ Json ReadJsonFile(const std::string& path) {
     try {
         return Json::parse(read.bytes->begin(), read.bytes->end());
     } catch (const Json::exception& e) {
-        // Not only parse_error: a number too large for a double is an out_of_range.
-        throw SceneFileError(ShownPath(path) + ": invalid JSON: " + e.what());
+        // Not only parse_error: a number too large for a double is an out_of_range. The
+        // parser's message repeats what it last read, which can be anything, of any length.
+        throw SceneFileError(ShownPath(path) + ": invalid JSON: " + Sanitized(e.what(), kMaxParserMessageChars));
     }
 }
 

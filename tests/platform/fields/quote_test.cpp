@@ -54,6 +54,11 @@ TEST(Quote, LongTextIsCutAfterSixtyCharactersNotBytes) {
     EXPECT_EQ(Quoted("abcdef", 3), "'abc…'");
 }
 
+TEST(Quote, SanitizedEscapesAndCutsWithoutQuoting) {
+    EXPECT_EQ(Sanitized("last read: 'a\x1b'", 60), "last read: 'a\\x1B'");
+    EXPECT_EQ(Sanitized("abcdef", 3), "abc…");
+}
+
 TEST(Quote, TenMegabytesOfKeyMakeAShortMessage) {
     const std::string huge(10u << 20, 'k');
     EXPECT_LT(Quoted(huge).size(), 80u);

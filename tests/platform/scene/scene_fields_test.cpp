@@ -306,6 +306,27 @@ TEST_F(SceneFields, TextFromTheFileIsQuotedInEveryMessage) {
     EXPECT_NE(error.find("unknown member 'kkk"), std::string::npos);
 }
 
+TEST_F(SceneFields, TheParsersMessageIsCutAndEscapedToo) {
+    // The parser repeats the token it last read: a string that ends in a terminal escape
+    // encoded as UTF-8 (U+009B, CSI), short or ten megabytes long.
+    storage_test::TempDir dir;
+    const auto path = dir / "broken.json";
+    for (const size_t length : {size_t{0}, size_t{10u << 20}}) {
+        SCOPED_TRACE(length);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << "{\"objects\": [{\"name\": \"" << std::string(length, 'x') << "\xc2\x9b\x01\"}]}";
+        try {
+            w.world.LoadSceneFile(path.string());
+            FAIL() << "loaded broken JSON";
+        } catch (const SceneFileError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(path.string() + ": invalid JSON: [json.exception.parse_error", 0), 0u) << message;
+            EXPECT_LT(message.size(), 600u);
+            EXPECT_EQ(message.find("\xc2\x9b"), std::string::npos) << message;
+        }
+    }
+}
+
 TEST_F(SceneFields, ATemplatePathWithControlCharactersIsShownQuoted) {
     storage_test::TempDir dir;
     w.world.SetAssetDirectory(dir.Path().string());

@@ -11,8 +11,8 @@ std::string FieldPathText(const std::vector<std::string>& path) {
     std::string text;
     for (const std::string& part : path) {
         // A part can be a member name from the file: shown quoted when it is not plain.
-        const bool plain = part.size() <= kQuotedMaxChars && !NeedsEscaping(part) &&
-                           part.find_first_of("/'") == std::string::npos;
+        const bool plain =
+            part.size() <= kQuotedMaxChars && !NeedsEscaping(part) && part.find_first_of("/'") == std::string::npos;
         text += "/" + (plain ? part : Quoted(part));
     }
     return text.empty() ? "/" : text;
@@ -118,6 +118,9 @@ void FieldCodec<std::string>::Read(const Json& json, std::string& value, FieldRe
 
 Json FieldCodec<std::string>::Write(const std::string& value, FieldWriteContext&) { return Json(value); }
 
-std::string FieldCodec<std::string>::Print(const std::string& value) { return Quoted(value); }
+// Longer than in messages: printing a component is for reading its values.
+constexpr std::size_t kPrintedStringChars = 200;
+
+std::string FieldCodec<std::string>::Print(const std::string& value) { return Quoted(value, kPrintedStringChars); }
 
 }  // namespace platform

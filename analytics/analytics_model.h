@@ -46,8 +46,8 @@ public:
         v("CurrentLevelTotalPlaytime", CurrentLevelTotalPlaytime, SaveMeAttribute);
         v("FirstTakenRewardedEver", FirstTakenRewardedEver, SaveMeAttribute);
     }
-    void VisitModel(platform::JsonModelWriter& writer) override { Fields(writer); }
-    void VisitModel(platform::JsonModelReader& reader) override { Fields(reader); }
+    void VisitModel(platform::FieldWriter& writer) override { Fields(writer); }
+    void VisitModel(platform::FieldReader& reader) override { Fields(reader); }
 
     /// Every counter back to the values above.
     void Reset() override;

@@ -76,10 +76,9 @@ bool Acceptable(const JsonModelObject& j, Kind kind) {
 
 // The model's persisted members as JSON, the way SaveMe writes them.
 JsonModelObject Persisted(AnalyticsModel& model) {
-    platform::JsonModelWriter writer(Kernel::SaveMeAttribute);
-    model.VisitModel(writer);
-    if (!writer.Error().empty()) Bug("the model cannot be written: " + writer.Error());
-    return writer.Result();
+    const platform::JsonModelWriteResult written = platform::WriteJsonModel(model, Kernel::SaveMeAttribute);
+    if (!written.Ok()) Bug("the model cannot be written: " + written.error);
+    return written.object;
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ public:
     /// Sets every field to its default; the base has none.
     virtual void Reset() {}
 
-    /// The model's fields through the JSON model visitors: a subclass passes each to its
-    /// Fields, so the one field list also drives the model file.
-    virtual void VisitModel(platform::JsonModelWriter& writer) = 0;
-    virtual void VisitModel(platform::JsonModelReader& reader) = 0;
+    /// The model's fields through the field visitors of its file: a subclass passes each to
+    /// its Fields, so the one field list also drives the model file.
+    virtual void VisitModel(platform::FieldWriter& writer) = 0;
+    virtual void VisitModel(platform::FieldReader& reader) = 0;
 
     // Designer operations (buttons on the object in the editor; the game never calls them).
     /// Id = a new random GUID in its 36-character text form.

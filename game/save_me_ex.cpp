@@ -19,10 +19,10 @@ std::string SaveMeEx::GetSavePath(const HyperModel& obj) {
 }
 
 void SaveMeEx::SaveMe(HyperModel& obj) {
-    platform::JsonModelWriter writer(SaveMeAttribute);
-    obj.VisitModel(writer);
-    if (!writer.Error().empty()) {
-        platform::Log::Error(fmt::format("Cannot save model '{}': {}", obj.Name(), writer.Error()));
+    const platform::JsonModelWriteResult model =
+        platform::WriteJsonModel(SaveMeAttribute, [&](platform::FieldWriter& writer) { obj.VisitModel(writer); });
+    if (!model.Ok()) {
+        platform::Log::Error(fmt::format("Cannot save model '{}': {}", obj.Name(), model.error));
         return;
     }
     const platform::DataPath dir = platform::DataDir::Ensure();
@@ -32,7 +32,7 @@ void SaveMeEx::SaveMe(HyperModel& obj) {
         platform::Log::Error(fmt::format("Cannot save model '{}': {}", obj.Name(), path.error));
         return;
     }
-    const platform::WriteResult written = platform::WriteJsonModelFile(path.path, writer.Result());
+    const platform::WriteResult written = platform::WriteJsonModelFile(path.path, model.object);
     if (!written.Ok()) platform::Log::Error(written.error);
 }
 
@@ -49,13 +49,13 @@ void SaveMeEx::LoadMe(HyperModel& obj) {
         platform::Log::Warning(read.error + "; the model keeps its reset values");
         return;
     }
-    platform::JsonModelReader reader(*read.object, SaveMeAttribute);
-    obj.VisitModel(reader);
-    if (!reader.Error().empty()) {
+    const std::string problem = platform::ReadJsonModel(*read.object, SaveMeAttribute,
+                                                        [&](platform::FieldReader& reader) { obj.VisitModel(reader); });
+    if (!problem.empty()) {
         // All or nothing: members read before the bad one are undone.
         obj.Reset();
         platform::Log::Warning(
-            fmt::format("\"{}\": {}; the model keeps its reset values", path.path.string(), reader.Error()));
+            fmt::format("\"{}\": {}; the model keeps its reset values", path.path.string(), problem));
     }
 }
 

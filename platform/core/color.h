@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iosfwd>
+#include "platform/fields/codec.h"
 
 #include "platform/core/mathf.h"
 #include "platform/core/vector4.h"
@@ -108,3 +109,7 @@ std::ostream& operator<<(std::ostream& os, const Color& c);
 std::ostream& operator<<(std::ostream& os, const Color32& c);
 
 }  // namespace platform
+
+/// As a field (scene and model files): "#RRGGBB", "#RRGGBBAA", [r, g, b] (opaque) or
+/// [r, g, b, a]. Written as [r, g, b, a].
+TRIKE_FIELD_CODEC(platform::Color);

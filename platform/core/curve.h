@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
+#include "platform/fields/codec.h"
 
 namespace platform {
 
@@ -80,3 +81,7 @@ private:
 };
 
 }  // namespace platform
+
+/// As a field (scene and model files): an array of keys, each [time, value] or
+/// [time, value, inTangent, outTangent]; a tangent of "inf" or "-inf" makes a step.
+TRIKE_FIELD_CODEC(platform::Curve);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <iosfwd>
+#include "platform/fields/codec.h"
 
 #include "platform/core/vector3.h"
 
@@ -58,3 +59,7 @@ struct Quaternion {
 std::ostream& operator<<(std::ostream& os, const Quaternion& q);
 
 }  // namespace platform
+
+/// As a field (scene and model files): Euler degrees [x, y, z], or the quaternion [x, y, z, w]
+/// (normalised when read; one that is unit already keeps its exact bits). Written as [x, y, z, w].
+TRIKE_FIELD_CODEC(platform::Quaternion);

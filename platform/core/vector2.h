@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include "platform/fields/codec.h"
 
 namespace platform {
 
@@ -51,3 +52,6 @@ struct Vector2 {
 constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
 
 }  // namespace platform
+
+/// As a field (scene and model files): [x, y].
+TRIKE_FIELD_CODEC(platform::Vector2);

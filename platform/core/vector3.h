@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iosfwd>
+#include "platform/fields/codec.h"
 
 #include "platform/core/mathf.h"
 
@@ -100,3 +101,6 @@ constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 std::ostream& operator<<(std::ostream& os, const Vector3& v);
 
 }  // namespace platform
+
+/// As a field (scene and model files): [x, y, z].
+TRIKE_FIELD_CODEC(platform::Vector3);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include "platform/fields/codec.h"
 
 #include "platform/core/vector3.h"
 
@@ -30,3 +31,6 @@ struct Vector4 {
 };
 
 }  // namespace platform
+
+/// As a field (scene and model files): [x, y, z, w].
+TRIKE_FIELD_CODEC(platform::Vector4);

@@ -76,4 +76,9 @@ std::vector<std::string> ComponentRegistry::Names() const {
     return names;
 }
 
+std::string PrintFields(const Component& component) {
+    const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(component)));
+    return type ? type->printFields(component) : std::string();
+}
+
 }  // namespace platform

@@ -3,9 +3,9 @@
 //     TRIKE_COMPONENT(Racetrack);                  // at namespace scope, in the .cpp
 //     TRIKE_MESSAGE(UnlockManager, LevelStarted);  // an operation runnable by name
 //
-// The registry creates components named in scene files and reads, writes and copies
-// their fields through their Fields visitor (fields.h). Executables link the game and
-// engine libraries whole, so every registration in them runs.
+// The registry creates components named in scene files and reads, writes, copies and
+// prints their fields through their Fields visitor (fields.h). Executables link the game
+// and engine libraries whole, so every registration in them runs.
 #pragma once
 
 #include <functional>
@@ -26,6 +26,8 @@ struct ComponentType {
     std::function<void(Component&, const Json&, FieldReadContext&)> readFields;
     std::function<Json(const Component&, FieldWriteContext&)> writeFields;
     std::function<void(Component&, const Component&, FieldCopyContext&)> copyFields;
+    /// One line per configuration field, "name = text", each ended by a line break.
+    std::function<std::string(const Component&)> printFields;
 };
 
 class ComponentRegistry {
@@ -38,7 +40,7 @@ public:
         t.type = typeid(T);
         t.create = [] { return std::make_unique<T>(); };
         t.readFields = [](Component& c, const Json& j, FieldReadContext& ctx) {
-            FieldReader r(j, ctx, {"type", "enabled"});
+            FieldReader r(j, ctx, kFieldNone, {"type", "enabled"});
             if constexpr (HasFields<T>) static_cast<T&>(c).Fields(r);
             r.CheckUnknown();
         };
@@ -49,6 +51,11 @@ public:
         };
         t.copyFields = [](Component& dst, const Component& src, FieldCopyContext& ctx) {
             if constexpr (HasFields<T>) CopyFields(static_cast<T&>(dst), static_cast<const T&>(src), ctx);
+        };
+        t.printFields = [](const Component& c) {
+            FieldPrinter p;
+            if constexpr (HasFields<T>) const_cast<T&>(static_cast<const T&>(c)).Fields(p);
+            return p.Text();
         };
         Add(std::move(t));
         return true;
@@ -89,6 +96,11 @@ private:
     // The handler each dynamic type runs for a message (nullptr: none), found once.
     mutable std::unordered_map<std::type_index, std::unordered_map<std::string, const Handler*>> _messageCache;
 };
+
+/// The configuration fields of a component, one line each, "name = text" (a float as its
+/// shortest text, an enumeration by name, a reference as its object's path), in the order
+/// its type lists them; empty for a type without fields or one that was never registered.
+std::string PrintFields(const Component& component);
 
 }  // namespace platform
 

@@ -2,22 +2,30 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <functional>
 #include <unordered_set>
 
 #include "platform/core/log.h"
+#include "platform/fields/quote.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
+#include "platform/storage/file_io.h"
 
 namespace platform {
 namespace {
 
 constexpr size_t kMaxSceneFileBytes = 64u << 20;  // far above any real scene
+// Longest file path a message shows whole; a longer one (only a broken reference makes
+// one) is cut like any outside text.
+constexpr size_t kMaxShownPathChars = 1024;
+// Longest part of a JSON parser's message a message shows.
+constexpr size_t kMaxParserMessageChars = 300;
 
-std::string JoinPath(const std::vector<std::string>& path) {
-    std::string s;
-    for (auto& p : path) s += "/" + p;
-    return s.empty() ? "/" : s;
+// A file path as messages show it: as it is, unless it holds characters a message must
+// not carry (a template path comes from inside a file), or is absurdly long.
+std::string ShownPath(const std::string& path) {
+    if (path.size() <= kMaxShownPathChars && !NeedsEscaping(path)) return path;
+    return Quoted(path, kMaxShownPathChars);
 }
 
 std::string StemOf(const std::string& path) {
@@ -46,20 +54,16 @@ bool StaysBelow(const std::string& relative) {
 }
 
 Json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneFileError(path + ": cannot open the file");
-    // Read in pieces, never more than one past the limit (the file may be endless, like a device).
-    std::string s;
-    char piece[64 * 1024];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-        s.append(piece, static_cast<size_t>(in.gcount()));
-        if (s.size() > kMaxSceneFileBytes) throw SceneFileError(path + ": file is too large");
-    }
+    // Bounded and non-blocking: a named pipe, a device or a directory is refused at once.
+    const ReadResult read = ReadFile(path, kMaxSceneFileBytes);
+    if (!read.Ok())
+        throw SceneFileError(ShownPath(path) + ": " + (read.missing ? "cannot open the file" : read.problem));
     try {
-        return Json::parse(s);
+        return Json::parse(read.bytes->begin(), read.bytes->end());
     } catch (const Json::exception& e) {
-        // Not only parse_error: a number too large for a double is an out_of_range.
-        throw SceneFileError(path + ": invalid JSON: " + e.what());
+        // Not only parse_error: a number too large for a double is an out_of_range. The
+        // parser's message repeats what it last read, which can be anything, of any length.
+        throw SceneFileError(ShownPath(path) + ": invalid JSON: " + Sanitized(e.what(), kMaxParserMessageChars));
     }
 }
 
@@ -115,12 +119,21 @@ SceneObject* WalkPath(const std::vector<SceneObject*>& roots, const std::string&
 const std::set<std::string> kObjectKeys = {"name",     "id",       "tag",   "layer",      "active",   "static",
                                            "position", "rotation", "scale", "components", "children", "template"};
 
+// The references of a file being loaded resolve through its loader.
+class LoaderRefs : public SceneRefResolver {
+public:
+    explicit LoaderRefs(std::function<SceneObject*(const std::string&, std::string&)> resolve)
+        : _resolve(std::move(resolve)) {}
+    SceneObject* ResolveObject(const std::string& text, std::string& error) override { return _resolve(text, error); }
+
+private:
+    std::function<SceneObject*(const std::string&, std::string&)> _resolve;
+};
+
 }  // namespace
 
-std::string FieldReadContext::Path() const { return JoinPath(path); }
-
 void SceneFileLoader::Fail(const std::vector<std::string>& path, const std::string& message) const {
-    throw SceneFileError(_path + ": " + JoinPath(path) + ": " + message);
+    throw SceneFileError(ShownPath(_path) + ": " + FieldPathText(path) + ": " + message);
 }
 
 PreparedScene SceneFileLoader::Prepare(const std::string& path) { return Prepare(ReadJsonFile(path), path); }
@@ -131,7 +144,7 @@ PreparedScene SceneFileLoader::Prepare(const Json& doc, const std::string& path)
     try {
         if (!doc.is_object()) Fail(jp, "a scene file holds one JSON object");
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "scene" && it.key() != "objects") Fail({it.key()}, "unknown member '" + it.key() + "'");
+            if (it.key() != "scene" && it.key() != "objects") Fail({it.key()}, "unknown member " + Quoted(it.key()));
         PreparedScene prepared;
         prepared.path = path;
         prepared.name = StemOf(path);
@@ -150,15 +163,16 @@ PreparedScene SceneFileLoader::Prepare(const Json& doc, const std::string& path)
             }
         }
         // Fields last: every object of the file exists, so references resolve in any order.
+        LoaderRefs refs([this](const std::string& ref, std::string& error) { return Resolve(ref, error); });
         for (auto& p : _pending) {
             FieldReadContext ctx;
             ctx.path = p.path;
-            ctx.resolve = [this](const std::string& ref, std::string& error) { return Resolve(ref, error); };
+            ctx.refs = &refs;
             const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*p.component)));
             try {
                 type->readFields(*p.component, *p.fields, ctx);
             } catch (const FieldError& e) {
-                throw SceneFileError(_path + ": " + e.what());
+                throw SceneFileError(ShownPath(_path) + ": " + e.what());
             }
         }
         prepared.roots = _roots;
@@ -178,7 +192,7 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
     for (auto it = entry.begin(); it != entry.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
             path.push_back(it.key());
-            Fail(path, "unknown member '" + it.key() + "'");
+            Fail(path, "unknown member " + Quoted(it.key()));
         }
     auto member = [&](const char* key) -> const Json* {
         auto it = entry.find(key);
@@ -192,7 +206,7 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
             try {
                 ReadField(*j, value, ctx);
             } catch (const FieldError& e) {
-                throw SceneFileError(_path + ": " + e.what());
+                throw SceneFileError(ShownPath(_path) + ": " + e.what());
             }
         }
     };
@@ -252,23 +266,15 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
     Vector3 scale = t.LocalScale();
     readMember("scale", scale);
     t.SetLocalScale(scale);
-    if (const Json* r = member("rotation")) {
-        ctx.path = path;
-        ctx.path.push_back("rotation");
-        Quaternion rotation;
-        try {
-            ReadQuaternion(*r, rotation, ctx);
-        } catch (const FieldError& e) {
-            throw SceneFileError(_path + ": " + e.what());
-        }
-        t.SetLocalRotation(rotation);
-    }
+    Quaternion rotation = t.LocalRotation();
+    readMember("rotation", rotation);
+    t.SetLocalRotation(rotation);
     if (const Json* id = member("id")) {
         std::string text;
         readMember("id", text);
         if (_ids.count(text)) {
             path.push_back("id");
-            Fail(path, "duplicate id '" + text + "'");
+            Fail(path, "duplicate id " + Quoted(text));
         }
         _ids[text] = object;
         (void)id;
@@ -286,7 +292,7 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
             const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
             if (!type) {
                 path.push_back("type");
-                Fail(path, "unknown component type '" + typeName + "'");
+                Fail(path, "unknown component type " + Quoted(typeName));
             }
             Component* target = nullptr;
             if (!templatePath.empty()) {
@@ -330,13 +336,13 @@ SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error
     }
     if (ref[0] == '#') {
         auto it = _ids.find(ref.substr(1));
-        if (it == _ids.end()) error = "no object with id '" + ref.substr(1) + "'";
+        if (it == _ids.end()) error = "no object with id " + Quoted(ref.substr(1));
         return it == _ids.end() ? nullptr : it->second;
     }
     if (ref[0] == '@') {
         const std::string name = ref.substr(1);
         if (!StaysBelow(name)) {
-            error = "template path '" + name + "' leaves the asset directory";
+            error = "template path " + Quoted(name) + " leaves the asset directory";
             return nullptr;
         }
         std::string base = _world.AssetDirectory().empty() ? DirOf(_path) : _world.AssetDirectory();
@@ -349,7 +355,7 @@ SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error
         }
     }
     SceneObject* found = WalkPath(_roots, ref);
-    if (!found) error = "no object at path '" + ref + "'";
+    if (!found) error = "no object at path " + Quoted(ref);
     return found;
 }
 
@@ -365,7 +371,7 @@ SceneObject& World::LoadTemplate(const std::string& path) {
     if (it != _templateCache.end() && it->second) return *it->second;
     // A template that names itself, directly or through others, would load forever.
     if (std::find(_templatesLoading.begin(), _templatesLoading.end(), path) != _templatesLoading.end())
-        throw SceneFileError(path + ": the template refers to itself (refer to its root by path instead)");
+        throw SceneFileError(ShownPath(path) + ": the template refers to itself (refer to its root by path instead)");
     SceneFileLoader loader(*this);
     _templatesLoading.push_back(path);
     PreparedScene prepared;
@@ -378,7 +384,7 @@ SceneObject& World::LoadTemplate(const std::string& path) {
     _templatesLoading.pop_back();
     if (prepared.roots.size() != 1) {
         for (SceneObject* r : prepared.roots) DestroyImmediate(*r);
-        throw SceneFileError(path + ": /objects: a template file holds exactly one root object");
+        throw SceneFileError(ShownPath(path) + ": /objects: a template file holds exactly one root object");
     }
     SceneObject& root = *prepared.roots.front();
     PlaceRoots(*_templates, {&root});  // templates never become active: they are only copied
@@ -420,6 +426,46 @@ namespace {
 // Objects the writer gives an id, because no path from the roots reads back as them.
 using WrittenIds = std::unordered_map<const SceneObject*, std::string>;
 
+// Names the targets of references while a scene is written: paths from the roots where a
+// path reads back as the same object, ids where none does, "@file" for template roots.
+class WriterRefs : public SceneRefWriter {
+public:
+    WriterRefs(const Scene& scene, World& world) : _scene(scene), _world(world) {}
+
+    std::string ObjectText(const SceneObject& target) override {
+        Scene* s = target.GetScene();
+        if (s && s->GetKind() == Scene::Kind::Templates) {
+            std::string file = _world.TemplatePathOf(target);
+            if (file.empty()) return {};
+            const std::string& base = _world.AssetDirectory();
+            if (!base.empty() && file.rfind(base + "/", 0) == 0) file = file.substr(base.size() + 1);
+            return "@" + file;
+        }
+        if (s != &_scene) {
+            if (_outside.insert(&target).second)
+                Log::Warning("Scene " + Quoted(_scene.Name()) + ": references to " + Quoted(target.Name()) +
+                             ", which is not in the scene, are written as none");
+            return {};
+        }
+        // A name with a slash or brackets, or starting with '#' or '@', makes a path that reads
+        // back as another object or none: such a target is referred to by an id instead.
+        std::string path = ObjectPath(target);
+        if (!path.empty() && path[0] != '#' && path[0] != '@' && WalkPath(_scene.RootObjects(), path) == &target)
+            return path;
+        auto [it, added] = ids.emplace(&target, std::string());
+        if (added) it->second = "ref-" + std::to_string(ids.size());
+        return "#" + it->second;
+    }
+
+    WrittenIds ids;
+
+private:
+    const Scene& _scene;
+    World& _world;
+    std::unordered_set<const SceneObject*> _outside;  // targets already warned about
+};
+
+// The object's entry; ctx.path holds the entry's place ("/objects/0/children/2").
 Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx, const WrittenIds& ids) {
     Json j = Json::object();
     j["name"] = o.Name();
@@ -429,9 +475,13 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx, const WrittenIds
     if (!o.ActiveSelf()) j["active"] = false;
     if (o.IsStatic()) j["static"] = true;
     const Transform& t = o.GetTransform();
-    if (t.LocalPosition() != Vector3::Zero()) j["position"] = WriteField(t.LocalPosition(), ctx);
-    if (t.LocalRotation() != Quaternion::Identity()) j["rotation"] = WriteQuaternion(t.LocalRotation());
-    if (t.LocalScale() != Vector3::One()) j["scale"] = WriteField(t.LocalScale(), ctx);
+    auto member = [&](const char* key, const auto& value) {
+        FieldPathPart part(ctx.path, key);
+        j[key] = WriteField(value, ctx);
+    };
+    if (t.LocalPosition() != Vector3::Zero()) member("position", t.LocalPosition());
+    if (t.LocalRotation() != Quaternion::Identity()) member("rotation", t.LocalRotation());
+    if (t.LocalScale() != Vector3::One()) member("scale", t.LocalScale());
     Json comps = Json::array();
     for (auto& c : o.Components()) {
         if (c.get() == &t) continue;
@@ -441,6 +491,8 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx, const WrittenIds
         Json cj = Json::object();
         cj["type"] = type->name;
         if (!c->Enabled()) cj["enabled"] = false;
+        FieldPathPart list(ctx.path, "components");
+        FieldPathPart entry(ctx.path, std::to_string(comps.size()));
         // Held in a local: a range-for over items() of a temporary would read it after its end.
         const Json fields = type->writeFields(*c, ctx);
         for (auto& [k, v] : fields.items()) cj[k] = v;
@@ -448,7 +500,11 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx, const WrittenIds
     }
     if (!comps.empty()) j["components"] = std::move(comps);
     Json children = Json::array();
-    for (Transform* child : t.Children()) children.push_back(ObjectToJson(child->GetSceneObject(), ctx, ids));
+    for (Transform* child : t.Children()) {
+        FieldPathPart list(ctx.path, "children");
+        FieldPathPart entry(ctx.path, std::to_string(children.size()));
+        children.push_back(ObjectToJson(child->GetSceneObject(), ctx, ids));
+    }
     if (!children.empty()) j["children"] = std::move(children);
     return j;
 }
@@ -456,61 +512,44 @@ Json ObjectToJson(const SceneObject& o, FieldWriteContext& ctx, const WrittenIds
 }  // namespace
 
 Json SceneToJson(const Scene& scene) {
+    WriterRefs refs(scene, scene.GetWorld());
     FieldWriteContext ctx;
-    WrittenIds ids;
-    std::unordered_set<const SceneObject*> outside;  // targets already warned about
-    World& world = scene.GetWorld();
-    ctx.refText = [&](const SceneObject& target) -> std::string {
-        Scene* s = target.GetScene();
-        if (s && s->GetKind() == Scene::Kind::Templates) {
-            std::string file = world.TemplatePathOf(target);
-            if (file.empty()) return {};
-            const std::string& base = world.AssetDirectory();
-            if (!base.empty() && file.rfind(base + "/", 0) == 0) file = file.substr(base.size() + 1);
-            return "@" + file;
-        }
-        if (s != &scene) {
-            if (outside.insert(&target).second)
-                Log::Warning("Scene '" + scene.Name() + "': references to '" + target.Name() +
-                             "', which is not in the scene, are written as none");
-            return {};
-        }
-        // A name with a slash or brackets, or starting with '#' or '@', makes a path that reads
-        // back as another object or none: such a target is referred to by an id instead.
-        std::string path = ObjectPath(target);
-        if (!path.empty() && path[0] != '#' && path[0] != '@' && WalkPath(scene.RootObjects(), path) == &target)
-            return path;
-        auto [it, added] = ids.emplace(&target, std::string());
-        if (added) it->second = "ref-" + std::to_string(ids.size());
-        return "#" + it->second;
-    };
+    ctx.refs = &refs;
     auto objects = [&] {
         Json list = Json::array();
-        for (SceneObject* r : scene.RootObjects()) list.push_back(ObjectToJson(*r, ctx, ids));
+        FieldPathPart part(ctx.path, "objects");
+        for (SceneObject* r : scene.RootObjects()) {
+            FieldPathPart entry(ctx.path, std::to_string(list.size()));
+            list.push_back(ObjectToJson(*r, ctx, refs.ids));
+        }
         return list;
     };
     Json doc = Json::object();
     doc["scene"] = scene.Name();
-    doc["objects"] = objects();
-    // An id found on the way may belong to an object written before it: once more, with every id.
-    if (!ids.empty()) doc["objects"] = objects();
+    try {
+        doc["objects"] = objects();
+        // An id found on the way may belong to an object written before it: once more, with every id.
+        if (!refs.ids.empty()) doc["objects"] = objects();
+    } catch (const FieldError& e) {
+        throw SceneFileError("scene " + Quoted(scene.Name()) + ": " + e.what());
+    }
     return doc;
 }
 
 void WriteSceneFile(const Scene& scene, const std::string& path) {
-    std::string text = SceneToJson(scene).dump(2) + "\n";
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw SceneFileError(path + ": cannot write the file");
-        out << text;
-        out.flush();
-        if (!out) throw SceneFileError(path + ": cannot write the file");
+    std::string text;
+    try {
+        text = SceneToJson(scene).dump(2) + "\n";
+    } catch (const SceneFileError& e) {
+        throw SceneFileError(ShownPath(path) + ": cannot write the " + e.what());
+    } catch (const Json::exception& e) {
+        // A name or text that is not UTF-8 (only code can make one; files are checked).
+        throw SceneFileError(ShownPath(path) + ": cannot write the scene: " + e.what());
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        throw SceneFileError(path + ": cannot replace the file");
-    }
+    // Replaced whole, never left half-written: a temporary file in the same directory,
+    // synced, then renamed over the target.
+    const WriteResult written = WriteFileAtomic(path, std::string_view(text));
+    if (!written.Ok()) throw SceneFileError(written.error);
 }
 
 }  // namespace platform

@@ -15,9 +15,14 @@
 // "rotation" is Euler degrees [x, y, z] or a quaternion [x, y, z, w]. References are
 // object paths from the file's roots ("Track/Curve 3", "Row/Zone[2]" for the third
 // child named Zone), "#id", or "@file" for the root of a template file under the asset
-// directory. A broken file is refused whole, with its path and the JSON path of the
-// bad value; nothing of it is left in the world. Objects nest at most kMaxSceneDepth
-// levels deep, counting the levels a template instance brings with it.
+// directory; they refer to the first component of the field's type on that object, and
+// {"object": "Track/Curve 3", "index": 1} to a later one (fields.h). Enumerations are
+// written by name and read by name or number. A broken file is refused whole, with its
+// path and the JSON path of the bad value; nothing of it is left in the world. Text from
+// the file is quoted in messages (platform/fields/quote.h). Objects nest at most
+// kMaxSceneDepth levels deep, counting the levels a template instance brings with it.
+// Files are read with a size limit and only when they are regular files, and written
+// whole through platform/storage (a temporary file, synced, renamed over the target).
 #pragma once
 
 #include <cstddef>
@@ -79,9 +84,11 @@ private:
     std::vector<Pending> _pending;
 };
 
-/// Writes a scene back as a scene file (tools). References become paths.
+/// Writes a scene back as a scene file (tools). References become paths. Throws
+/// SceneFileError naming the field when a value cannot be written (a number that is not finite).
 Json SceneToJson(const Scene& scene);
-/// Writes the JSON text to path; throws SceneFileError when the file cannot be written.
+/// Writes the JSON text to path, replacing the file whole; throws SceneFileError when the
+/// scene or the file cannot be written (the previous file is then left as it was).
 void WriteSceneFile(const Scene& scene, const std::string& path);
 /// The path a reference to target is written as, relative to its scene's roots.
 std::string ObjectPath(const SceneObject& target);

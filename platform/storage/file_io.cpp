@@ -75,12 +75,28 @@ void SyncDirectory(const std::filesystem::path& dir) {
     }
 }
 
+// "a directory", "a named pipe", ...: what a file that is not a regular one is.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
 WriteResult WriteBytesAtomic(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
     const auto fail = [&](const std::string& what) {
         return WriteResult{fmt::format("cannot write \"{}\": {}", path.string(), what)};
     };
     if (path.filename().empty()) {
         return fail("the path names no file");
+    }
+    // The rename would replace whatever is there: a link the user made to a file elsewhere,
+    // a pipe or a device. Only a regular file (or nothing) is ours to replace.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        return fail(fmt::format("cannot replace the file: it is {}, not a regular file", KindOf(existing.st_mode)));
     }
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 
@@ -154,6 +170,7 @@ ReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
     const auto fail = [&](const std::string& what) {
         ReadResult result;
         result.error = fmt::format("cannot read \"{}\": {}", path.string(), what);
+        result.problem = what;
         return result;
     };
 
@@ -170,7 +187,7 @@ ReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
         return fail(SystemError(errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        return fail(S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
+        return fail(fmt::format("it is {}, not a regular file", KindOf(info.st_mode)));
     }
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         return fail(fmt::format("it holds {} bytes, more than the limit of {}", static_cast<long long>(info.st_size),

@@ -26,6 +26,9 @@ struct WriteResult {
 struct ReadResult {
     std::optional<std::vector<std::uint8_t>> bytes;
     std::string error;
+    /// The reason alone, without the file's name ("it is a directory, not a regular file"),
+    /// for callers that name the file their own way.
+    std::string problem;
     /// True when the read failed because no file exists at the path.
     bool missing = false;
 
@@ -35,6 +38,8 @@ struct ReadResult {
 /// Replaces the file at `path` with `bytes`: writes a temporary file in the same directory,
 /// flushes and syncs it, then renames it over `path`. On failure the previous file at `path`
 /// (if any) is untouched and the temporary file is removed. The directory must exist.
+/// Something at `path` that is not a regular file (a directory, a symbolic link, a named
+/// pipe, a device) is refused and left as it is.
 WriteResult WriteFileAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 /// The same for text, written as its bytes (UTF-8 in this game).
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view text);

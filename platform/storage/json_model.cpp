@@ -4,6 +4,16 @@
 
 namespace platform {
 
+namespace {
+
+// "member 'count'", from the error's path "/count" (deeper paths keep their parts: "list/2").
+std::string MemberOf(const FieldError& e) {
+    const std::string& path = e.Path();
+    return Quoted(path.empty() || path[0] != '/' ? path : path.substr(1));
+}
+
+}  // namespace
+
 JsonModelReadResult ReadJsonModelFile(const std::filesystem::path& path) {
     JsonModelReadResult result;
     const ReadResult read = ReadFile(path, kJsonModelMaxBytes);
@@ -35,6 +45,33 @@ WriteResult WriteJsonModelFile(const std::filesystem::path& path, const JsonMode
         return WriteResult{fmt::format("cannot write \"{}\": {}", path.string(), e.what())};
     }
     return WriteFileAtomic(path, std::string_view(text));
+}
+
+std::string ReadJsonModel(const JsonModelObject& object, unsigned requiredFlags,
+                          const std::function<void(FieldReader&)>& visit) {
+    // A model file names no scene objects: no resolver, so references are refused.
+    FieldReadContext ctx;
+    ctx.unknownMembers = UnknownMembers::Ignore;
+    FieldReader reader(object, ctx, requiredFlags);
+    try {
+        visit(reader);
+    } catch (const FieldError& e) {
+        return "member " + MemberOf(e) + ": " + e.Message();
+    }
+    return {};
+}
+
+JsonModelWriteResult WriteJsonModel(unsigned requiredFlags, const std::function<void(FieldWriter&)>& visit) {
+    FieldWriteContext ctx;
+    FieldWriter writer(ctx, requiredFlags);
+    JsonModelWriteResult result;
+    try {
+        visit(writer);
+        result.object = std::move(writer.Result());
+    } catch (const FieldError& e) {
+        result.error = "field " + MemberOf(e) + ": " + e.Message();
+    }
+    return result;
 }
 
 }  // namespace platform

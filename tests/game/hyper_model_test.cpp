@@ -1,6 +1,7 @@
 #include "game/hyper_model.h"
 
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -29,8 +30,8 @@ public:
         v("label", label, Kernel::SaveMeAttribute);
         v("notSaved", notSaved);
     }
-    void VisitModel(platform::JsonModelWriter& writer) override { Fields(writer); }
-    void VisitModel(platform::JsonModelReader& reader) override { Fields(reader); }
+    void VisitModel(platform::FieldWriter& writer) override { Fields(writer); }
+    void VisitModel(platform::FieldReader& reader) override { Fields(reader); }
     void Reset() override {
         ticks = -1;
         count = 10;
@@ -118,6 +119,37 @@ TEST_F(HyperModelTest, AFailedSaveKeepsTheEarlierFileAndLogsAnError) {
     EXPECT_EQ(world->log.Messages(platform::LogLevel::Error).size(), 1u);
     Kernel::SaveMeEx::LoadMe(model);
     EXPECT_EQ(model.count, 1);
+}
+
+// A model whose counter a bad computation turned into NaN.
+class PlaytimeModel : public Kernel::HyperModel {
+public:
+    double seconds = 0;
+    std::int32_t sessions = 0;
+    template <class V> void Fields(V& v) {
+        HyperModel::Fields(v);
+        v("seconds", seconds, Kernel::SaveMeAttribute);
+        v("sessions", sessions, Kernel::SaveMeAttribute);
+    }
+    void VisitModel(platform::FieldWriter& writer) override { Fields(writer); }
+    void VisitModel(platform::FieldReader& reader) override { Fields(reader); }
+};
+
+TEST_F(HyperModelTest, AValueAFileCannotHoldFailsTheSaveAndKeepsTheEarlierFile) {
+    auto& model = world->Add<PlaytimeModel>("Playtime");
+    model.seconds = 12.5;
+    model.sessions = 3;
+    Kernel::SaveMeEx::SaveMe(model);
+    const std::string before = Text(DataFile("Playtime.save"));
+    // Written as null, the whole file would be refused at the next start and every
+    // counter in it reset.
+    model.seconds = std::numeric_limits<double>::quiet_NaN();
+    model.sessions = 4;
+    Kernel::SaveMeEx::SaveMe(model);
+    EXPECT_EQ(Text(DataFile("Playtime.save")), before);
+    EXPECT_THAT(world->log.Messages(platform::LogLevel::Error),
+                ElementsAre("Cannot save model 'Playtime': field 'seconds': cannot write the number nan: a file holds "
+                            "finite numbers only"));
 }
 
 TEST_F(HyperModelTest, AnObjectNameThatCannotNameAFileIsRefused) {

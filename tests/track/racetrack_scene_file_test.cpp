@@ -86,4 +86,57 @@ TEST(RacetrackSceneFile, BadTrackDataNamesTheFileAndTheValue) {
     EXPECT_EQ(Racetrack::Instance(), nullptr);  // nothing of a refused file was created
 }
 
+TEST(RacetrackSceneFile, OptionsAreWrittenByNameAndReadByNameOrNumber) {
+    trike_test::TestWorld w;
+    platform::Scene& scene = Load(w, R"({ "objects": [ { "name": "Track",
+        "components": [ { "type": "Racetrack", "MeshOverrun": "Loop", "BankAngleInterpolation": 1 } ],
+        "children": [ { "name": "C", "components": [ { "type": "RacetrackCurve", "Type": "Bezier",
+                          "EndPosition": [0, 0, 30], "RemoveEndInternalFaces": 2 } ] } ] } ] })");
+    Racetrack* track = Racetrack::Instance();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->MeshOverrun, RacetrackMeshOverrunOption::Loop);
+    EXPECT_EQ(track->BankAngleInterpolation, Racetrack1DInterpolationType::Bezier);
+    EXPECT_EQ(track->Curves()[0]->Type, RacetrackCurveType::Bezier);
+    EXPECT_EQ(track->Curves()[0]->RemoveEndInternalFaces, RemoveInternalFacesOption::No);
+
+    const Json written = platform::SceneToJson(scene);
+    const Json& fields = written["objects"][0]["components"][0];
+    EXPECT_EQ(fields["MeshOverrun"], "Loop");
+    EXPECT_EQ(fields["BankAngleInterpolation"], "Bezier");
+    const Json& curve = written["objects"][0]["children"][0]["components"][0];
+    EXPECT_EQ(curve["Type"], "Bezier");
+    EXPECT_EQ(curve["RemoveStartInternalFaces"], "Auto");
+    EXPECT_EQ(curve["RemoveEndInternalFaces"], "No");
+}
+
+TEST(RacetrackSceneFile, AnOptionNumberOutOfRangeIsRefusedWithTheValidNames) {
+    trike_test::TestWorld w;
+    const struct {
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"5",
+         "inline.json: /objects/0/components/0/MeshOverrun: 5 is not a value of RacetrackMeshOverrunOption "
+         "(Extrapolate, Loop)"},
+        {"9223372036854775807",
+         "inline.json: /objects/0/components/0/MeshOverrun: 9223372036854775807 is not a "
+         "value of RacetrackMeshOverrunOption (Extrapolate, Loop)"},
+        {"\"Clamp\"",
+         "inline.json: /objects/0/components/0/MeshOverrun: 'Clamp' is not a name of "
+         "RacetrackMeshOverrunOption (Extrapolate, Loop)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        try {
+            Load(w, std::string(R"({ "objects": [ { "name": "Track",
+                "components": [ { "type": "Racetrack", "MeshOverrun": )") +
+                        c.value + " } ] } ] }");
+            FAIL() << "expected a scene file error";
+        } catch (const platform::SceneFileError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(Racetrack::Instance(), nullptr);
+    }
+}
+
 }  // namespace

@@ -203,13 +203,13 @@ TEST_F(SceneFiles, MissingFileIsRefusedNamingIt) {
     }
 }
 
-TEST_F(SceneFiles, EndlessFileIsRefusedAtTheSizeLimit) {
+TEST_F(SceneFiles, AnEndlessDeviceIsRefusedAtOnceAsNotARegularFile) {
     if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
     try {
         w.world.LoadSceneFile("/dev/zero");
         FAIL();
     } catch (const SceneFileError& e) {
-        EXPECT_EQ(std::string(e.what()), "/dev/zero: file is too large");
+        EXPECT_EQ(std::string(e.what()), "/dev/zero: it is a device, not a regular file");
     }
 }
 

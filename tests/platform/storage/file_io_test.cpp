@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,36 @@ TEST(WriteFileAtomic, RealFailuresAreReportedNotThrown) {
     EXPECT_NE(missingDir.error.find("No such file or directory"), std::string::npos) << missingDir.error;
 }
 
+TEST(WriteFileAtomic, RefusesATargetThatIsNotARegularFileAndLeavesItAsItIs) {
+    TempDir dir;
+    const auto pipe = dir / "pipe.save";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto elsewhere = dir / "elsewhere";
+    ASSERT_TRUE(WriteFileAtomic(elsewhere, Bytes("the user's file")).Ok());
+    const auto link = dir / "link.save";
+    ASSERT_EQ(::symlink(elsewhere.c_str(), link.c_str()), 0);
+    const auto dangling = dir / "dangling.save";
+    ASSERT_EQ(::symlink((dir / "nothing").c_str(), dangling.c_str()), 0);
+
+    const struct {
+        std::filesystem::path target;
+        const char* kind;
+    } cases[] = {
+        {pipe, "a named pipe"}, {link, "a symbolic link"}, {dangling, "a symbolic link"}, {"/dev/null", "a device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        const WriteResult result = WriteFileAtomic(c.target, Bytes("record"));
+        EXPECT_FALSE(result.Ok());
+        EXPECT_EQ(result.error, "cannot write \"" + c.target.string() + "\": cannot replace the file: it is " + c.kind +
+                                    ", not a regular file");
+    }
+    EXPECT_EQ(Contents(elsewhere), "the user's file");
+    EXPECT_EQ(std::filesystem::read_symlink(link), elsewhere);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"dangling.save", "elsewhere", "link.save", "pipe.save"}))
+        << "no temporary file is left";
+}
+
 TEST(ReadFile, ReadsUpToTheLimit) {
     TempDir dir;
     const auto path = dir / "model.save";
@@ -149,6 +180,10 @@ TEST(ReadFile, RefusesWhatIsNotARegularFile) {
     const ReadResult fifo = ReadFile(pipe, 1024);
     EXPECT_FALSE(fifo.Ok());
     EXPECT_NE(fifo.error.find("not a regular file"), std::string::npos) << fifo.error;
+    // The reason alone, for callers that name the file themselves.
+    EXPECT_EQ(fifo.problem, "it is a named pipe, not a regular file");
+    EXPECT_EQ(directory.problem, "it is a directory, not a regular file");
+    EXPECT_EQ(missing.problem, "no such file");
 }
 
 }  // namespace

@@ -8,17 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/fields.h"
 #include "tests/platform/storage/temp_dir.h"
+
+namespace json_model_test {
+enum class Mood { Calm = 0, Angry = 7 };
+}  // namespace json_model_test
+TRIKE_ENUM_NAMES(json_model_test::Mood, Calm, Angry);
 
 namespace platform {
 namespace {
 
+using json_model_test::Mood;
 using storage_test::TempDir;
 
 constexpr unsigned kSaved = 1u << 0;
 constexpr unsigned kOther = 1u << 3;
-
-enum class Mood { Calm = 0, Angry = 7 };
 
 // A model with every scalar kind, some members flagged and some not.
 struct Sample {
@@ -31,7 +36,7 @@ struct Sample {
     std::string text;
     Mood mood = Mood::Calm;
     std::string id = "not saved";
-    std::vector<int> list;  // not flagged: skipped although a model file cannot hold it
+    std::vector<int> list;  // not flagged: never read or written
 
     template <class V> void Fields(V& v) {
         v("flag", flag, kSaved);
@@ -48,17 +53,12 @@ struct Sample {
 };
 
 JsonModelObject Write(Sample& s) {
-    JsonModelWriter writer(kSaved);
-    s.Fields(writer);
-    EXPECT_EQ(writer.Error(), "");
-    return writer.Result();
+    const JsonModelWriteResult written = WriteJsonModel(s, kSaved);
+    EXPECT_EQ(written.error, "");
+    return written.object;
 }
 
-std::string Read(const JsonModelObject& object, Sample& s) {
-    JsonModelReader reader(object, kSaved);
-    s.Fields(reader);
-    return reader.Error();
-}
+std::string Read(const JsonModelObject& object, Sample& s) { return ReadJsonModel(object, s, kSaved); }
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -77,7 +77,7 @@ TEST(JsonModel, WritesOnlyFlaggedMembersInOrderWithExactIntegers) {
 
     EXPECT_EQ(Write(s).dump(),
               "{\"flag\":true,\"count\":-42,\"ticks\":-9223372036854775808,\"big\":18446744073709551615,"
-              "\"seconds\":0.1,\"ratio\":0.25,\"text\":\"Zoë\",\"mood\":7}");
+              "\"seconds\":0.1,\"ratio\":0.25,\"text\":\"Zoë\",\"mood\":\"Angry\"}");
 }
 
 TEST(JsonModel, FileRoundTripGivesBackEveryValue) {
@@ -125,16 +125,24 @@ TEST(JsonModel, RefusesMembersOfTheWrongKindNamingThem) {
         const char* json;
         const char* error;
     } cases[] = {
-        {R"({"count": "3"})", "member 'count': expected an integer"},
-        {R"({"count": 2.5})", "member 'count': expected an integer"},
-        {R"({"count": 2147483648})", "member 'count': integer out of range"},
-        {R"({"count": -2147483649})", "member 'count': integer out of range"},
-        {R"({"big": -1})", "member 'big': integer out of range"},
-        {R"({"ticks": 9223372036854775808})", "member 'ticks': integer out of range"},
-        {R"({"flag": 1})", "member 'flag': expected true or false"},
-        {R"({"seconds": null})", "member 'seconds': expected a number"},
-        {R"({"text": 3})", "member 'text': expected a string"},
-        {R"({"mood": "Angry"})", "member 'mood': expected an integer"},
+        {R"({"count": "3"})", "member 'count': expected an integer, got a string"},
+        {R"({"count": 2.5})", "member 'count': expected an integer, got a number"},
+        {R"({"count": 2147483648})",
+         "member 'count': integer out of range: 2147483648 is not in -2147483648 to 2147483647"},
+        {R"({"count": -2147483649})",
+         "member 'count': integer out of range: -2147483649 is not in -2147483648 to 2147483647"},
+        {R"({"big": -1})", "member 'big': integer out of range: -1 is not in 0 to 18446744073709551615"},
+        {R"({"ticks": 9223372036854775808})",
+         "member 'ticks': integer out of range: 9223372036854775808 is not in -9223372036854775808 to "
+         "9223372036854775807"},
+        {R"({"flag": 1})", "member 'flag': expected true or false, got an integer"},
+        {R"({"seconds": null})", "member 'seconds': expected a number, got null"},
+        {R"({"ratio": 1e39})", "member 'ratio': number 1e+39 is out of the float range"},
+        {R"({"text": 3})", "member 'text': expected a string, got an integer"},
+        {R"({"mood": "Sad"})", "member 'mood': 'Sad' is not a name of json_model_test::Mood (Calm, Angry)"},
+        {R"({"mood": 3})", "member 'mood': 3 is not a value of json_model_test::Mood (Calm, Angry)"},
+        {R"({"mood": 2.0})",
+         "member 'mood': expected a name of json_model_test::Mood (Calm, Angry) or its number, got a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -143,19 +151,60 @@ TEST(JsonModel, RefusesMembersOfTheWrongKindNamingThem) {
     }
 }
 
+TEST(JsonModel, AnEnumerationReadsByNumberToo) {
+    Sample s;
+    EXPECT_EQ(Read(JsonModelObject::parse(R"({"mood": 7})"), s), "");
+    EXPECT_EQ(s.mood, Mood::Angry);
+    EXPECT_EQ(Read(JsonModelObject::parse(R"({"mood": "Calm"})"), s), "");
+    EXPECT_EQ(s.mood, Mood::Calm);
+}
+
+// Lists and the core maths types go through the same codecs as scene files.
 struct WithList {
     std::vector<int> list;
-    template <class V> void Fields(V& v) { v("list", list, kSaved); }
+    Vector3 at;
+    template <class V> void Fields(V& v) {
+        v("list", list, kSaved);
+        v("at", at, kSaved);
+    }
 };
 
-TEST(JsonModel, AFlaggedFieldOfAnotherKindIsAnError) {
+TEST(JsonModel, ListsAndVectorsRoundTrip) {
     WithList model;
-    JsonModelWriter writer(kSaved);
-    model.Fields(writer);
-    EXPECT_EQ(writer.Error(), "field 'list' is of a kind a model file cannot hold");
-    JsonModelReader reader(JsonModelObject::object(), kSaved);
-    model.Fields(reader);
-    EXPECT_EQ(reader.Error(), "field 'list' is of a kind a model file cannot hold");
+    model.list = {3, -1};
+    model.at = Vector3(0.1f, 2, -3);
+    const JsonModelWriteResult written = WriteJsonModel(model, kSaved);
+    ASSERT_TRUE(written.Ok()) << written.error;
+    EXPECT_EQ(written.object.dump(), R"({"list":[3,-1],"at":[0.1,2.0,-3.0]})");
+    WithList back;
+    EXPECT_EQ(ReadJsonModel(written.object, back, kSaved), "");
+    EXPECT_EQ(back.list, model.list);
+    EXPECT_EQ(back.at, model.at);
+    EXPECT_EQ(ReadJsonModel(JsonModelObject::parse(R"({"list": [1, "x"]})"), back, kSaved),
+              "member 'list/1': expected an integer, got a string");
+}
+
+struct WithReference {
+    int count = 0;
+    Ref<SceneObject> target;
+    template <class V> void Fields(V& v) {
+        v("count", count, kSaved);
+        v("target", target, kSaved);
+    }
+};
+
+TEST(JsonModel, AFlaggedReferenceIsRefusedBothWays) {
+    WithReference model;
+    const JsonModelWriteResult written = WriteJsonModel(model, kSaved);
+    EXPECT_FALSE(written.Ok());
+    EXPECT_EQ(written.error, "field 'target': references are not allowed here");
+    EXPECT_EQ(ReadJsonModel(JsonModelObject::parse(R"({"count": 2, "target": null})"), model, kSaved),
+              "member 'target': references are not allowed here");
+    EXPECT_EQ(ReadJsonModel(JsonModelObject::parse(R"({"count": 3, "target": "Track"})"), model, kSaved),
+              "member 'target': references are not allowed here");
+    EXPECT_EQ(ReadJsonModel(JsonModelObject::parse(R"({"count": 4})"), model, kSaved), "")
+        << "a member the file does not hold is not read";
+    EXPECT_EQ(model.count, 4);
 }
 
 TEST(JsonModelFile, ReportsMissingBrokenAndNonObjectFiles) {

@@ -67,20 +67,15 @@ public:
 
     template <class V> void Fields(V& v) {
         using Limits = RacetrackLimits;
-        v("StartCurveAngles", StartCurveAngles);
-        Limits::Check(v, "StartCurveAngles", StartCurveAngles, Limits::kAngle);
+        v("StartCurveAngles", StartCurveAngles, Limits::kAngle);
         v("StartCurveWidening", StartCurveWidening);
-        v("SegmentLength", SegmentLength);
-        Limits::Check(v, "SegmentLength", SegmentLength, Limits::kSegmentLength);
+        v("SegmentLength", SegmentLength, Limits::kSegmentLength);
         v("BankAngleInterpolation", BankAngleInterpolation);
         v("RemoveInternalFaces", RemoveInternalFaces);
-        v("RespawnHeight", RespawnHeight);
-        Limits::Check(v, "RespawnHeight", RespawnHeight, Limits::kDistance);
-        v("RespawnZOffset", RespawnZOffset);
-        Limits::Check(v, "RespawnZOffset", RespawnZOffset, Limits::kDistance);
+        v("RespawnHeight", RespawnHeight, Limits::kDistance);
+        v("RespawnZOffset", RespawnZOffset, Limits::kDistance);
         v("MeshOverrun", MeshOverrun);
-        v("LoopYOffset", LoopYOffset);
-        Limits::Check(v, "LoopYOffset", LoopYOffset, Limits::kDistance);
+        v("LoopYOffset", LoopYOffset, Limits::kDistance);
         v("ShowManipulationHandles", ShowManipulationHandles);
         v("ShowOnScreenButtons", ShowOnScreenButtons);
         v("AutoUpdate", AutoUpdate);

@@ -50,16 +50,11 @@ public:
     template <class V> void Fields(V& v) {
         using Limits = RacetrackLimits;
         v("Type", Type);
-        v("EndPosition", EndPosition);
-        Limits::Check(v, "EndPosition", EndPosition, Limits::kPosition);
-        v("StartControlPtDist", StartControlPtDist);
-        Limits::Check(v, "StartControlPtDist", StartControlPtDist, Limits::kControlPtDist);
-        v("EndControlPtDist", EndControlPtDist);
-        Limits::Check(v, "EndControlPtDist", EndControlPtDist, Limits::kControlPtDist);
-        v("Length", Length);
-        Limits::Check(v, "Length", Length, Limits::kCurveLength);
-        v("Angles", Angles);
-        Limits::Check(v, "Angles", Angles, Limits::kAngle);
+        v("EndPosition", EndPosition, Limits::kPosition);
+        v("StartControlPtDist", StartControlPtDist, Limits::kControlPtDist);
+        v("EndControlPtDist", EndControlPtDist, Limits::kControlPtDist);
+        v("Length", Length, Limits::kCurveLength);
+        v("Angles", Angles, Limits::kAngle);
         v("Widening", Widening);
         v("IsJump", IsJump);
         v("CanRespawn", CanRespawn);

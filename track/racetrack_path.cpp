@@ -29,8 +29,8 @@ constexpr float kMaxCoordinate = RacetrackLimits::kMaxCoordinate;
 
 // A Bezier curve yields at most one segment per sample of its distance lookup (and the
 // entry at its start), so the length written back to it stays readable.
-static_assert(RacetrackLimits::kSegmentLength.Max * (1.0f / kBezierLookupStep + 2.0f) <=
-              RacetrackLimits::kCurveLength.Max);
+static_assert(RacetrackLimits::kSegmentLength.max * (1.0 / kBezierLookupStep + 2.0) <=
+              RacetrackLimits::kCurveLength.max);
 
 // Within kMaxCoordinate of the origin on every axis (false for NaN).
 bool WithinRange(Vector3 p) {

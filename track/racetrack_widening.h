@@ -26,10 +26,8 @@ struct RacetrackWidening {
     void CalcHash(Hasher& hash) const;
 
     template <class V> void Fields(V& v) {
-        v("Left", Left);
-        RacetrackLimits::Check(v, "Left", Left, RacetrackLimits::kWidening);
-        v("Right", Right);
-        RacetrackLimits::Check(v, "Right", Right, RacetrackLimits::kWidening);
+        v("Left", Left, RacetrackLimits::kWidening);
+        v("Right", Right, RacetrackLimits::kWidening);
     }
 };
 

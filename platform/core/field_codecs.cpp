@@ -231,4 +231,30 @@ std::string FieldCodec<Curve>::Print(const Curve& value) {
     return text + "]";
 }
 
+namespace {
+
+void CheckComponents(const float* components, int n, const FieldRange& range, FieldReadContext& ctx) {
+    for (int i = 0; i < n; ++i) {
+        FieldPathPart part(ctx.path, std::to_string(i));
+        CheckFieldRange(components[i], range, ctx);
+    }
+}
+
+}  // namespace
+
+void CheckFieldRange(const Vector2& value, const FieldRange& range, FieldReadContext& ctx) {
+    const float c[] = {value.x, value.y};
+    CheckComponents(c, 2, range, ctx);
+}
+
+void CheckFieldRange(const Vector3& value, const FieldRange& range, FieldReadContext& ctx) {
+    const float c[] = {value.x, value.y, value.z};
+    CheckComponents(c, 3, range, ctx);
+}
+
+void CheckFieldRange(const Vector4& value, const FieldRange& range, FieldReadContext& ctx) {
+    const float c[] = {value.x, value.y, value.z, value.w};
+    CheckComponents(c, 4, range, ctx);
+}
+
 }  // namespace platform

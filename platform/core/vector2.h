@@ -55,3 +55,7 @@ constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
 
 /// As a field (scene and model files): [x, y].
 TRIKE_FIELD_CODEC(platform::Vector2);
+namespace platform {
+/// A range on a vector field applies to each component (the message names its index).
+void CheckFieldRange(const Vector2& value, const FieldRange& range, FieldReadContext& ctx);
+}  // namespace platform

@@ -104,3 +104,7 @@ std::ostream& operator<<(std::ostream& os, const Vector3& v);
 
 /// As a field (scene and model files): [x, y, z].
 TRIKE_FIELD_CODEC(platform::Vector3);
+namespace platform {
+/// A range on a vector field applies to each component (the message names its index).
+void CheckFieldRange(const Vector3& value, const FieldRange& range, FieldReadContext& ctx);
+}  // namespace platform

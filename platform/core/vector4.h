@@ -34,3 +34,7 @@ struct Vector4 {
 
 /// As a field (scene and model files): [x, y, z, w].
 TRIKE_FIELD_CODEC(platform::Vector4);
+namespace platform {
+/// A range on a vector field applies to each component (the message names its index).
+void CheckFieldRange(const Vector4& value, const FieldRange& range, FieldReadContext& ctx);
+}  // namespace platform

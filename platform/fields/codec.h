@@ -24,6 +24,21 @@ struct FieldCopyContext;
 
 template <class T> inline constexpr bool kFieldCodecMissing = false;
 
+/// A closed range [min, max] that a number read from a file must lie in, with what the
+/// value is and its unit for the message ("a segment length", "m"). A visit names it after
+/// the field, v("SegmentLength", SegmentLength, kSegmentLength); readers refuse a value
+/// outside it, naming the field's JSON path, and every other visitor ignores it. Values set
+/// by code are not checked. A field type takes a range when it has a CheckFieldRange
+/// overload: numbers do (fields.h); vectors check each component (platform/core).
+struct FieldRange {
+    double min = 0;
+    double max = 0;
+    const char* what = "";
+    const char* unit = "";
+
+    constexpr bool Holds(double value) const { return value >= min && value <= max; }
+};
+
 /// The codec of a field type, with four static operations:
 ///   void Read(const Json&, T&, FieldReadContext&)      throws FieldError (ctx.Fail) on a bad value
 ///   Json Write(const T&, FieldWriteContext&)

@@ -84,6 +84,11 @@ void FieldCodec<bool>::Read(const Json& json, bool& value, FieldReadContext& ctx
     value = json.get<bool>();
 }
 
+void FailFieldRange(const std::string& shown, const FieldRange& range, FieldReadContext& ctx) {
+    ctx.Fail(fmt::format("{} is out of range for {}, which lies between {} and {} {}", shown, range.what, range.min,
+                         range.max, range.unit));
+}
+
 Json FieldCodec<bool>::Write(const bool& value, FieldWriteContext&) { return Json(value); }
 
 std::string FieldCodec<bool>::Print(const bool& value) { return value ? "true" : "false"; }

@@ -141,6 +141,7 @@ template <class T> std::string PrintField(const T& value) { return FieldCodec<T>
 
 struct FieldNoopVisitor {
     template <class T> void operator()(const char*, T&, unsigned = kFieldNone) {}
+    template <class T> void operator()(const char*, T&, const FieldRange&, unsigned = kFieldNone) {}
 };
 /// A type that lists its fields with a visitor.
 template <class T>
@@ -170,6 +171,17 @@ public:
         FieldPathPart part(_ctx.path, name);
         ReadField(*it, value, _ctx);
     }
+    /// The same, then refuses a value outside range.
+    template <class T>
+    void operator()(const char* name, T& value, const FieldRange& range, unsigned flags = kFieldNone) {
+        if ((flags & _required) != _required) return;
+        _seen.insert(name);
+        const auto it = _object.find(name);
+        if (it == _object.end()) return;
+        FieldPathPart part(_ctx.path, name);
+        ReadField(*it, value, _ctx);
+        CheckFieldRange(value, range, _ctx);
+    }
     /// Fails on the first member that is neither a field read nor reserved, unless the
     /// context ignores unknown members.
     void CheckUnknown() const;
@@ -194,6 +206,9 @@ public:
         FieldPathPart part(_ctx.path, name);
         _out[name] = WriteField(value, _ctx);
     }
+    template <class T> void operator()(const char* name, T& value, const FieldRange&, unsigned flags = kFieldNone) {
+        (*this)(name, value, flags);
+    }
     Json& Result() { return _out; }
 
 private:
@@ -211,6 +226,9 @@ public:
         if ((flags & _required) != _required) return;
         _lines.push_back(std::string(name) + " = " + PrintField(value));
     }
+    template <class T> void operator()(const char* name, T& value, const FieldRange&, unsigned flags = kFieldNone) {
+        (*this)(name, value, flags);
+    }
     const std::vector<std::string>& Lines() const { return _lines; }
     /// The lines, each ended by a line break.
     std::string Text() const;
@@ -224,6 +242,9 @@ private:
 class FieldAddressCollector {
 public:
     template <class T> void operator()(const char*, T& value, unsigned = kFieldNone) { addresses.push_back(&value); }
+    template <class T> void operator()(const char*, T& value, const FieldRange&, unsigned = kFieldNone) {
+        addresses.push_back(&value);
+    }
     std::vector<const void*> addresses;
 };
 
@@ -234,6 +255,9 @@ public:
     FieldCopier(const std::vector<const void*>& source, FieldCopyContext& ctx) : _source(source), _ctx(ctx) {}
     template <class T> void operator()(const char*, T& value, unsigned = kFieldNone) {
         CopyField(value, *static_cast<const T*>(_source.at(_index++)), _ctx);
+    }
+    template <class T> void operator()(const char* name, T& value, const FieldRange&, unsigned flags = kFieldNone) {
+        (*this)(name, value, flags);
     }
 
 private:
@@ -263,6 +287,18 @@ void ReadFloats(const Json& json, float* out, std::size_t n, FieldReadContext& c
 double JsonFloat(float value);
 /// Fails for an integer outside [min, max], naming the number as the file wrote it.
 [[noreturn]] void FailIntegerRange(const Json& json, FieldReadContext& ctx, std::int64_t min, std::uint64_t max);
+/// Fails for a value outside a field's range; `shown` is the value as its codec prints it.
+[[noreturn]] void FailFieldRange(const std::string& shown, const FieldRange& range, FieldReadContext& ctx);
+
+/// A number read into a field with a range (FieldRange in codec.h).
+/// A float is compared with the bounds as floats, so that a bound written 0.01 admits 0.01f.
+template <class T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, int> = 0>
+void CheckFieldRange(const T& value, const FieldRange& range, FieldReadContext& ctx) {
+    const bool holds = std::is_floating_point_v<T>
+                           ? value >= static_cast<T>(range.min) && value <= static_cast<T>(range.max)
+                           : range.Holds(static_cast<double>(value));
+    if (!holds) FailFieldRange(PrintField(value), range, ctx);
+}
 
 // ---------------------------------------------------------------- built-in codecs
 

@@ -362,6 +362,59 @@ TEST(FieldReader, ErrorsNameThePathOfTheValue) {
     EXPECT_EQ(ReadSettings(R"({"widening": [1, 2]})", s), "/widening: expected an object, got an array");
 }
 
+// A struct with ranges on its fields, as the track's components have.
+struct Limited {
+    static constexpr FieldRange kGap{0.01, 5.0, "a gap", "m"};
+    static constexpr FieldRange kCount{-3, 3, "a count", "laps"};
+    float gap = 1;
+    int laps = 0;
+    template <class V> void Fields(V& v) {
+        v("gap", gap, kGap);
+        v("laps", laps, kCount, kSaved);
+    }
+};
+
+TEST(FieldRanges, ReadersRefuseValuesOutsideAndEveryOtherVisitorIgnoresThem) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"({"gap": 0.01, "laps": -3})", ""},  // the bounds themselves, a float bound admitting 0.01f
+        {R"({"gap": 5, "laps": 3})", ""},
+        {R"({"gap": 0.005})", "/gap: 0.005 is out of range for a gap, which lies between 0.01 and 5 m"},
+        {R"({"gap": 1e30})", "/gap: 1e+30 is out of range for a gap, which lies between 0.01 and 5 m"},
+        {R"({"laps": 4})", "/laps: 4 is out of range for a count, which lies between -3 and 3 laps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Limited l;
+        FieldReadContext ctx;
+        const Json object = Json::parse(c.text);
+        FieldReader reader(object, ctx);
+        std::string error;
+        try {
+            l.Fields(reader);
+        } catch (const FieldError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+
+    Limited set;
+    set.gap = 100;  // values set by code are not checked
+    FieldWriteContext wctx;
+    FieldWriter writer(wctx, kSaved);
+    set.Fields(writer);
+    EXPECT_EQ(writer.Result().dump(), R"({"laps":0})") << "flags still select with a range";
+    FieldPrinter printer;
+    set.Fields(printer);
+    EXPECT_EQ(printer.Lines(), (std::vector<std::string>{"gap = 100", "laps = 0"}));
+    Limited copy;
+    FieldCopyContext cctx;
+    CopyFields(copy, set, cctx);
+    EXPECT_EQ(copy.gap, 100.0f);
+}
+
 TEST(FieldPrinter, OneLinePerFieldInVisitingOrder) {
     Settings s;
     s.count = -2;

@@ -1,5 +1,6 @@
 #include "platform/scene/fields.h"
 
+#include "platform/scene/object_path.h"
 #include "platform/scene/scene_file.h"
 
 namespace platform {

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/fields/quote.h"
+#include "platform/scene/object_path.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "platform/storage/file_io.h"
@@ -73,47 +74,6 @@ size_t TreeHeight(const SceneObject& root) {
     for (const Transform* child : root.GetTransform().Children())
         below = std::max(below, TreeHeight(child->GetSceneObject()));
     return below + 1;
-}
-
-// The object a path from the roots names, or nullptr: parts between slashes are object
-// names, and "Name[k]" picks the k-th sibling of that name (a part whose brackets hold no
-// index is a plain name).
-SceneObject* WalkPath(const std::vector<SceneObject*>& roots, const std::string& ref) {
-    SceneObject* current = nullptr;
-    size_t start = 0;
-    while (true) {
-        size_t slash = ref.find('/', start);
-        std::string part = ref.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        int wanted = 0;
-        if (!part.empty() && part.back() == ']') {
-            size_t open = part.rfind('[');
-            if (open != std::string::npos) {
-                const char* first = part.data() + open + 1;
-                const char* last = part.data() + part.size() - 1;
-                int index = 0;
-                const auto [end, ec] = std::from_chars(first, last, index);
-                if (ec == std::errc() && end == last && first != last) {
-                    wanted = index;
-                    part.resize(open);
-                }
-            }
-        }
-        std::vector<SceneObject*> candidates;
-        if (!current) candidates = roots;
-        else
-            for (Transform* c : current->GetTransform().Children()) candidates.push_back(&c->GetSceneObject());
-        SceneObject* next = nullptr;
-        int seen = 0;
-        for (SceneObject* c : candidates)
-            if (c->Name() == part && seen++ == wanted) {
-                next = c;
-                break;
-            }
-        if (!next) return nullptr;
-        current = next;
-        if (slash == std::string::npos) return current;
-        start = slash + 1;
-    }
 }
 
 const std::set<std::string> kObjectKeys = {"name",     "id",       "tag",   "layer",      "active",   "static",
@@ -354,7 +314,7 @@ SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error
             return nullptr;
         }
     }
-    SceneObject* found = WalkPath(_roots, ref);
+    SceneObject* found = FindObjectByPath(_roots, ref);
     if (!found) error = "no object at path " + Quoted(ref);
     return found;
 }
@@ -400,27 +360,6 @@ std::string World::TemplatePathOf(const SceneObject& templateRoot) const {
 
 // ---------------------------------------------------------------- writing
 
-std::string ObjectPath(const SceneObject& target) {
-    std::vector<std::string> parts;
-    for (const Transform* t = &target.GetTransform(); t; t = t->Parent()) {
-        const SceneObject& o = t->GetSceneObject();
-        std::vector<Transform*> siblings;
-        if (t->Parent()) siblings = t->Parent()->Children();
-        else if (Scene* s = o.GetScene())
-            for (SceneObject* r : s->RootObjects()) siblings.push_back(&r->GetTransform());
-        int index = 0, count = 0;
-        for (Transform* s : siblings) {
-            if (s->GetSceneObject().Name() != o.Name()) continue;
-            if (s == t) index = count;
-            ++count;
-        }
-        parts.push_back(count > 1 ? o.Name() + "[" + std::to_string(index) + "]" : o.Name());
-    }
-    std::string path;
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
-    return path;
-}
-
 namespace {
 
 // Objects the writer gives an id, because no path from the roots reads back as them.
@@ -450,7 +389,8 @@ public:
         // A name with a slash or brackets, or starting with '#' or '@', makes a path that reads
         // back as another object or none: such a target is referred to by an id instead.
         std::string path = ObjectPath(target);
-        if (!path.empty() && path[0] != '#' && path[0] != '@' && WalkPath(_scene.RootObjects(), path) == &target)
+        if (!path.empty() && path[0] != '#' && path[0] != '@' &&
+            FindObjectByPath(_scene.RootObjects(), path) == &target)
             return path;
         auto [it, added] = ids.emplace(&target, std::string());
         if (added) it->second = "ref-" + std::to_string(ids.size());

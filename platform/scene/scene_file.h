@@ -90,7 +90,5 @@ Json SceneToJson(const Scene& scene);
 /// Writes the JSON text to path, replacing the file whole; throws SceneFileError when the
 /// scene or the file cannot be written (the previous file is then left as it was).
 void WriteSceneFile(const Scene& scene, const std::string& path);
-/// The path a reference to target is written as, relative to its scene's roots.
-std::string ObjectPath(const SceneObject& target);
 
 }  // namespace platform

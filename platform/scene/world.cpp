@@ -6,6 +6,7 @@
 
 #include "platform/core/guarded.h"
 #include "platform/core/log.h"
+#include "platform/scene/object_path.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
 
@@ -403,27 +404,7 @@ SceneObject* World::FindWithTag(const std::string& tag) const {
 }
 
 SceneObject* World::FindByPath(const Scene& scene, const std::string& path) const {
-    size_t start = 0;
-    SceneObject* current = nullptr;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        SceneObject* next = nullptr;
-        if (!current) {
-            for (SceneObject* r : scene._roots)
-                if (r->_name == part) {
-                    next = r;
-                    break;
-                }
-        } else if (Transform* t = current->_transform->Find(part)) {
-            next = &t->GetSceneObject();
-        }
-        if (!next) return nullptr;
-        current = next;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return current;
+    return FindObjectByPath(scene.RootObjects(), path);
 }
 
 // ---------------------------------------------------------------- messages

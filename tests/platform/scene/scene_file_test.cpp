@@ -72,6 +72,9 @@ TEST_F(SceneFiles, ReferencesResolveByPathIdAndTemplateFile) {
     auto& probe = *track.GetComponent<Probe>();
     SceneObject& secondCurve = track.GetTransform().GetChild(1)->GetSceneObject();
     EXPECT_EQ(probe.target.Get(), &secondCurve) << "\"Name[k]\" picks the k-th sibling of that name";
+    EXPECT_EQ(w.world.FindByPath(s, "Track/Curve[1]"), &secondCurve) << "lookups walk paths the same way";
+    EXPECT_EQ(w.world.FindByPath(s, "Track/Curve"), &track.GetTransform().GetChild(0)->GetSceneObject());
+    EXPECT_EQ(w.world.FindByPath(s, "Track/Curve[2]"), nullptr);
     ASSERT_EQ(probe.points.size(), 2u);
     EXPECT_EQ(probe.points[0].Get(), track.GetTransform().GetChild(0));
     EXPECT_EQ(probe.points[1].Get(), &Find(s, "Track/Finish").GetTransform()) << "by \"#id\"";

@@ -3,32 +3,13 @@
 #include <fmt/format.h>
 #include <cmath>
 
+#include "platform/fields/fields.h"
 #include "track/racetrack.h"
 #include "track/racetrack_util.h"
 
 using platform::Vector3;
 
 namespace {
-
-const char* CurveTypeName(RacetrackCurveType type) {
-    switch (type) {
-        case RacetrackCurveType::Arc: return "Arc";
-        case RacetrackCurveType::Bezier: return "Bezier";
-    }
-    return "?";
-}
-
-const char* InterpolationName(Racetrack1DInterpolationType type) {
-    return type == Racetrack1DInterpolationType::Bezier ? "Bezier" : "Linear";
-}
-
-const char* OverrunName(RacetrackMeshOverrunOption option) {
-    switch (option) {
-        case RacetrackMeshOverrunOption::Extrapolate: return "Extrapolate";
-        case RacetrackMeshOverrunOption::Loop: return "Loop";
-    }
-    return "?";
-}
 
 // "(x, y, z)" with the given decimals; values that round to zero print without a minus sign.
 std::string Vec(Vector3 v, int decimals = 2) {
@@ -50,8 +31,9 @@ std::string TrackReport(Racetrack& track, const std::string& file) {
     std::string out = fmt::format("Track '{}' in {}\n", track.Name(), file);
     out += fmt::format(
         "  segment length {} m, bank interpolation {}, overrun {}, start angles {}, start widening ({}, {})\n",
-        path->Params.SegmentLength, InterpolationName(track.BankAngleInterpolation), OverrunName(track.MeshOverrun),
-        Vec(track.StartCurveAngles, 1), track.StartCurveWidening.Left, track.StartCurveWidening.Right);
+        path->Params.SegmentLength, platform::PrintField(track.BankAngleInterpolation),
+        platform::PrintField(track.MeshOverrun), Vec(track.StartCurveAngles, 1), track.StartCurveWidening.Left,
+        track.StartCurveWidening.Right);
 
     out += fmt::format("\nCurves ({})\n", curves.size());
     out += fmt::format("  {:>3}  {:<16} {:<6} {:>9}  {:<24} {:<14} {:<26} {}\n", "#", "name", "type", "length m",
@@ -63,9 +45,9 @@ std::string TrackReport(Racetrack& track, const std::string& file) {
         if (!c.CanRespawn) flags += " no-respawn";
         if (c.AlignMeshesToEnd) flags += " align-end";
         out +=
-            fmt::format("  {:>3}  {:<16} {:<6} {:>9.2f}  {:<24} {:<14} {:<26}{}\n", i, c.Name(), CurveTypeName(c.Type),
-                        c.Length, Vec(c.Angles, 1), fmt::format("{:.2f} / {:.2f}", c.Widening.Left, c.Widening.Right),
-                        Vec(c.EndPosition), flags);
+            fmt::format("  {:>3}  {:<16} {:<6} {:>9.2f}  {:<24} {:<14} {:<26}{}\n", i, c.Name(),
+                        platform::PrintField(c.Type), c.Length, Vec(c.Angles, 1),
+                        fmt::format("{:.2f} / {:.2f}", c.Widening.Left, c.Widening.Right), Vec(c.EndPosition), flags);
     }
 
     out += fmt::format("\nPath: {} segments, total length {:.2f} m, ends at {} heading {:.1f} deg\n",

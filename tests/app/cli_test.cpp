@@ -1,5 +1,6 @@
 // The game executable on the command line: a headless run steps a scene file, and a
-// bad flag or scene file ends with one line naming it and exit status 2.
+// bad flag or scene file ends with one line naming it and exit status 2; so does an
+// option that --help marks as not available yet.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -33,6 +35,9 @@ struct CliCase {
     int status;
     std::string mentions;  // in the one line of standard error, or in standard output on success
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 
 class Cli : public ::testing::TestWithParam<CliCase> {
 protected:
@@ -88,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"FlagWithoutValue", "--headless --frames", 2, "option '--frames' needs a value"},
         CliCase{"NotANumber", "--frames many", 2, "option '--frames' needs a whole number, got 'many'"},
         CliCase{"NegativeFrames", "--frames -1", 2, "option '--frames' must be between 0 and"},
-        CliCase{"StrayArgument", "--headless extra", 2, "unexpected argument 'extra'"}),
+        CliCase{"StrayArgument", "--headless extra", 2, "unexpected argument 'extra'"},
+        // Listed by --help, refused until they are built.
+        CliCase{"Autopilot", "--headless --autopilot --frames 5", 2, "--autopilot is not available yet: "},
+        CliCase{"Screenshot", "--headless --frames 5 --screenshot shot.png", 2, "--screenshot is not available yet: "},
+        CliCase{"HelpMarksAutopilot", "--help", 0, "--autopilot\n      (not available yet)"},
+        CliCase{"HelpMarksScreenshot", "--help", 0, "--screenshot VALUE\n      (not available yet)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

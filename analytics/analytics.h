@@ -75,9 +75,9 @@ private:
     void Save();
 
     /// Local time in ticks at which the current attempt at the level started (memory only).
-    std::int64_t currentLevelStartTime = 0;
+    std::int64_t _currentLevelStartTime = 0;
     /// A rewarded video was reported while this facade lives.
-    bool rewardedWatchedThisSession = false;
+    bool _rewardedWatchedThisSession = false;
 };
 
 }  // namespace Kernel::Analysis

@@ -93,6 +93,7 @@ TEST(RacetrackEditing, InsertCurvePlacesItAfterTheGivenCurveAndRenumbers) {
     ToolMode tool;
     TrackBuilder b(w);
     std::vector<RacetrackCurve*> curves;
+    curves.reserve(4);
     for (int i = 0; i < 4; ++i) curves.push_back(&b.Arc(10.0f + i));
     Racetrack& track = b.Build();
     RecordingHost host;

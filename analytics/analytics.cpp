@@ -80,7 +80,7 @@ void Analytics::SessionEnded() {
 
 void Analytics::LevelStarted(int level) {
     ProgressionEvent(ProgressionStatus::Start, "Level " + Num(level));
-    currentLevelStartTime = Now();
+    _currentLevelStartTime = Now();
     if (!Model || Model->CurrentLevelStarted) return;
     DesignEvent("Levels:" + Num(level) + ":Started", Value(Model->TotalGameplayTimeSinceFirstLaunch()));
     Model->CurrentLevelStarted = true;
@@ -91,7 +91,7 @@ void Analytics::LevelStarted(int level) {
 
 void Analytics::LevelFailed(int level) {
     if (Model) {
-        Model->CurrentLevelTotalPlaytime += AnalyticsModel::SecondsSince(currentLevelStartTime);
+        Model->CurrentLevelTotalPlaytime += AnalyticsModel::SecondsSince(_currentLevelStartTime);
         Save();
     }
     ProgressionEvent(ProgressionStatus::Fail, "Level " + Num(level));
@@ -100,7 +100,7 @@ void Analytics::LevelFailed(int level) {
 
 void Analytics::LevelCompleted(int level) {
     const double previous = Model ? Model->CurrentLevelTotalPlaytime : 0.0;
-    const float total = Value(previous + AnalyticsModel::SecondsSince(currentLevelStartTime));
+    const float total = Value(previous + AnalyticsModel::SecondsSince(_currentLevelStartTime));
     ProgressionEvent(ProgressionStatus::Complete, "Level " + Num(level));
     DesignEvent("Levels:" + Num(level) + ":Completed", total);
     DesignEvent("Levels:Duration:" + Num(level), total);
@@ -131,8 +131,8 @@ void Analytics::FirstTakenRewardedEver(const std::string& name, int level) {
 }
 
 void Analytics::FirstTakenRewardedSession(const std::string& name, int level) {
-    if (rewardedWatchedThisSession) return;
-    rewardedWatchedThisSession = true;
+    if (_rewardedWatchedThisSession) return;
+    _rewardedWatchedThisSession = true;
     DesignEvent("Rewarded:FirstWatchedSession:" + name, static_cast<float>(level));
 }
 

@@ -10,12 +10,13 @@
 
 #include "analytics/analytics_model.h"
 #include "analytics/analytics_provider_base.h"
+#include "game/level_analytics.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 
 namespace Kernel::Analysis {
 
-class Analytics : public platform::Behaviour {
+class Analytics : public platform::Behaviour, public LevelAnalytics {
 public:
     /// Sessions from this one on are neither reported nor counted.
     static constexpr std::int32_t kMaxReportedSessions = 100;
@@ -54,9 +55,9 @@ public:
     void GameLaunched();
     void SessionStarted();
     void SessionEnded();
-    void LevelStarted(int level);
-    void LevelFailed(int level);
-    void LevelCompleted(int level);
+    void LevelStarted(int level) override;
+    void LevelFailed(int level) override;
+    void LevelCompleted(int level) override;
     void AddMoney(int amount, const std::string& currency, const std::string& type, const std::string& id);
     void SpendMoney(int amount, const std::string& currency, const std::string& type, const std::string& id);
     void RewardedVideoShown(const std::string& name, int level);
@@ -74,9 +75,9 @@ private:
     void Save();
 
     /// Local time in ticks at which the current attempt at the level started (memory only).
-    std::int64_t currentLevelStartTime = 0;
+    std::int64_t _currentLevelStartTime = 0;
     /// A rewarded video was reported while this facade lives.
-    bool rewardedWatchedThisSession = false;
+    bool _rewardedWatchedThisSession = false;
 };
 
 }  // namespace Kernel::Analysis

@@ -14,7 +14,7 @@ class CoreController : public platform::Behaviour {
 public:
     /// The registered instance; reads as none once its object is destroyed.
     static inline platform::Ref<CoreController> instance;
-    /// Kept for scene data compatibility; nothing uses it.
+    /// Whether an auto-save hook is subscribed; no such hook exists, so it stays false.
     static inline bool autoSaveSubscribed = false;
 
     /// When set, a warning is logged at start (configuration).

@@ -33,7 +33,7 @@ public:
     virtual void VisitModel(platform::FieldWriter& writer) = 0;
     virtual void VisitModel(platform::FieldReader& reader) = 0;
 
-    // Designer operations (buttons on the object in the editor; the game never calls them).
+    // Operations for tools and tests that prepare model data; the game itself never calls them.
     /// Id = a new random GUID in its 36-character text form.
     void GenerateIdButton();
     void ResetButton() { Reset(); }

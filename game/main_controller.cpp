@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "analytics/analytics.h"
 #include "game/globals.h"
+#include "game/level_analytics.h"
 #include "game/save_data.h"
 #include "game/save_manager.h"
 #include "platform/core/log.h"
@@ -70,11 +70,13 @@ bool MainController::PointerHeld() const { return GetWorld().GetSystem<platform:
 
 void MainController::Awake() {
     s_instance = this;
-    _analytics = GetWorld().FindObjectOfType<Kernel::Analysis::Analytics>();
+    _analytics = dynamic_cast<platform::Component*>(GetWorld().FindObjectOfType<LevelAnalytics>());
     if (!gameUi) platform::Log::Error("MainController on '" + Name() + "' has no gameUi");
     if (!player) platform::Log::Error("MainController on '" + Name() + "' has no player");
     if (!tutorialScreen) platform::Log::Error("MainController on '" + Name() + "' has no tutorialScreen");
 }
+
+LevelAnalytics* MainController::Analytics() const { return dynamic_cast<LevelAnalytics*>(_analytics.Get()); }
 
 void MainController::Start() {
     ProtoUIManager& ui = ProtoUIManager::Instance();
@@ -121,7 +123,7 @@ void MainController::CompleteLevel(bool /*inPerfectZone*/) {
     if (!_raceIsActive) return;
     Globals& globals = Globals::Instance();
     globals.levelsPassed += 1;
-    if (_analytics) _analytics->LevelCompleted(globals.levelsPassed);
+    if (LevelAnalytics* analytics = Analytics()) analytics->LevelCompleted(globals.levelsPassed);
     if (player) {
         player->inputLocked = true;
         player->Stop();
@@ -144,7 +146,7 @@ void MainController::FinalizeLevel(int multiplier) {
 
 void MainController::GameOver(const FailReason& reason) {
     if (!_raceIsActive) return;
-    if (_analytics) _analytics->LevelFailed(Globals::Instance().levelsPassed + 1);
+    if (LevelAnalytics* analytics = Analytics()) analytics->LevelFailed(Globals::Instance().levelsPassed + 1);
     if (reason.Value() == FailReason::Crash().Value() && player) player->WreckBody();
     _raceIsActive = false;
     ProtoUIManager::Instance().ShowLevelFailedScreen(reason.Value());
@@ -167,7 +169,7 @@ void MainController::SaveGame() {
 
 void MainController::NextLevel() {
     Globals& globals = Globals::Instance();
-    if (_analytics) _analytics->LevelStarted(globals.levelsPassed + 1);
+    if (LevelAnalytics* analytics = Analytics()) analytics->LevelStarted(globals.levelsPassed + 1);
     _raceIsActive = true;
     levelStartTime = GetWorld().GetTime().GameTime();
     if (gameUi) gameUi->StartLevel();

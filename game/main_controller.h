@@ -15,9 +15,7 @@
 class InGameUI;
 class PlayerController;
 class MovementTutorialScreen;
-namespace Kernel::Analysis {
-class Analytics;
-}
+class LevelAnalytics;
 
 class MainController : public platform::Behaviour {
 public:
@@ -95,5 +93,9 @@ private:
 
     bool _raceIsActive = false;
     std::int32_t _levelCoins = 0;
-    platform::Ref<Kernel::Analysis::Analytics> _analytics;
+    // The level reports' receiver (the analytics facade), found at creation; held as the
+    // component it is, so it reads as none once that component is destroyed.
+    platform::Ref<platform::Component> _analytics;
+    // The receiver, or nullptr when there is none or it is gone.
+    LevelAnalytics* Analytics() const;
 };

@@ -17,7 +17,7 @@ template <class T> class Singleton : public platform::Behaviour {
 public:
     /// The one instance, found or made on first use; never none.
     static T& Instance() {
-        // Reentrant, like the lock of the original design: T's Awake may ask for it again.
+        // Reentrant: T's Awake runs inside this call and may ask for the instance again.
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         if (T* existing = m_Instance.Get()) return *existing;
         platform::World& world = platform::World::Current();

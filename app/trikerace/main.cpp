@@ -37,12 +37,12 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     platform::CommandLine cl;
     cl.Flag("--headless", false, "run without a window")
-        .Flag("--autopilot", false, "a bot drives the player's trike")
+        .Flag("--autopilot", false, "(not available yet) a bot drives the player's trike")
         .Flag("--frames", true, "number of frames to run, then quit")
         .Flag("--scene", true, "scene file to load instead of the boot scene")
         .Flag("--seed", true, "seed of the shared random generator (for reproducible runs)")
         .Flag("--data-dir", true, "directory for the save file and model files")
-        .Flag("--screenshot", true, "PNG file to write after the last frame")
+        .Flag("--screenshot", true, "(not available yet) PNG file to write after the last frame")
         .Flag("--help", false, "print this help");
     int64_t frames = 0;
     std::optional<uint32_t> seed;
@@ -50,6 +50,12 @@ int main(int argc, char** argv) {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (!cl.Positional().empty())
             throw platform::CommandLineError("unexpected argument '" + cl.Positional()[0] + "'");
+        // Accepted by the parser so that --help lists them, refused until they are built.
+        if (cl.Has("--autopilot"))
+            throw platform::CommandLineError(
+                "--autopilot is not available yet: there are no trikes for a bot to drive");
+        if (cl.Has("--screenshot"))
+            throw platform::CommandLineError("--screenshot is not available yet: there is no renderer to take it from");
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
         if (cl.Has("--seed")) seed = static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL));
         if (const auto dataDir = cl.Value("--data-dir")) {

@@ -21,7 +21,8 @@ Matrix4x4 Matrix4x4::Translate(Vector3 offset) {
 }
 
 // The rotation must be a unit quaternion (it is not normalised here).
-Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
+Matrix4x4 Matrix4x4::Rotate(Quaternion rotation) {
+    const Quaternion& q = rotation;
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;

@@ -133,6 +133,17 @@ TEST_F(RaceTest, FailureIsAcceptedOnceAndSavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(DataFile("game.save")));
 }
 
+TEST_F(RaceTest, OnceTheAnalyticsFacadeIsGoneTheRaceGoesOnWithoutReports) {
+    BuildRace(/*levelsPassed=*/4, 0);
+    world->world.Destroy(analytics->GetSceneObject());
+    world->Step();
+    events.clear();
+    controller->GameOver(FailReason::Crash());
+    EXPECT_THAT(g_journal,
+                ElementsAre("player.WreckBody", "screens.ShowLevelFailedScreen(OFF THE TRACK!)", "ui.FinishLevel"));
+    EXPECT_THAT(events, IsEmpty());
+}
+
 TEST_F(RaceTest, AFailureOfAnotherReasonLeavesTheTrikeWhole) {
     BuildRace(0, 0);
     controller->GameOver(FailReason("TIME UP!", "too slow"));

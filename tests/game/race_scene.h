@@ -5,6 +5,7 @@
 // doubles that write every call to one journal, in order.
 #pragma once
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,7 +143,7 @@ protected:
     }
 
     /// Steps frames until `seconds` of real time have passed.
-    void StepSeconds(float seconds) { world->Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+    void StepSeconds(float seconds) { world->Step(static_cast<int>(std::lround(seconds * 60.0f))); }
 
     platform::ScriptedInput input;
     /// The calls and analytics events of the first frame; the journal and events then start empty.

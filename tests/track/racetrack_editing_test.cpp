@@ -89,6 +89,7 @@ TEST(RacetrackEditing, InsertCurvePlacesItAfterTheGivenCurveAndRenumbers) {
     trike_test::TestWorld w(/*playing=*/false);  // a tool's world: objects go at once
     TrackBuilder b(w);
     std::vector<RacetrackCurve*> curves;
+    curves.reserve(4);
     for (int i = 0; i < 4; ++i) curves.push_back(&b.Arc(10.0f + i));
     Racetrack& track = b.Build();
     RecordingHost host;

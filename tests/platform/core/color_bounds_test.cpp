@@ -10,8 +10,6 @@
 namespace platform {
 namespace {
 
-using testing::Near;
-
 TEST(Color, DefaultIsTransparentBlackAndNamedColoursAreOpaque) {
     EXPECT_EQ(Color(), Color(0, 0, 0, 0));
     EXPECT_EQ(Color(), Color::Clear());

@@ -41,6 +41,7 @@ TEST(Random, ReseedingReplaysAndCountsDraws) {
     Random::InitState(7);
     EXPECT_EQ(Random::DrawCount(), 0u);
     std::vector<float> first;
+    first.reserve(5);
     for (int i = 0; i < 5; ++i) first.push_back(Random::Value());
     int r = Random::Range(0, 1000);
     float f = Random::Range(-1.0f, 1.0f);

@@ -17,7 +17,7 @@ using storage_test::TempDir;
 // Sets or clears environment variables for one test and puts them back afterwards.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : _name(name) {
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : _name(name) {
         if (const char* old = std::getenv(name)) {
             _old = old;
         }

@@ -1,6 +1,7 @@
 // The game executable on the command line: a headless run steps a scene file, and a
-// bad flag or scene file ends with one line naming it and exit status 2; a start clears the
-// temporary files that crashed runs left in the data directory.
+// bad flag or scene file ends with one line naming it and exit status 2, and so does an
+// option that --help marks as not available yet; a start clears the temporary files that
+// crashed runs left in the data directory.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -36,6 +38,9 @@ struct CliCase {
     int status;
     std::string mentions;  // in the one line of standard error, or in standard output on success
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 
 class Cli : public ::testing::TestWithParam<CliCase> {
 protected:
@@ -97,7 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"DataDirUnderAFile",
                 "--headless --frames 1 --data-dir '" + Data("scenes/cli_hierarchy.json") + "/saves/more'", 2,
                 "--data-dir \"" + Data("scenes/cli_hierarchy.json") + "/saves/more\" cannot be created: \"" +
-                    Data("scenes/cli_hierarchy.json") + "\" is not a directory"}),
+                    Data("scenes/cli_hierarchy.json") + "\" is not a directory"},
+        // Listed by --help, refused until they are built.
+        CliCase{"Autopilot", "--headless --autopilot --frames 5", 2, "--autopilot is not available yet: "},
+        CliCase{"Screenshot", "--headless --frames 5 --screenshot shot.png", 2, "--screenshot is not available yet: "},
+        CliCase{"HelpMarksAutopilot", "--help", 0, "--autopilot\n      (not available yet)"},
+        CliCase{"HelpMarksScreenshot", "--help", 0, "--screenshot VALUE\n      (not available yet)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef TRIKE_GAME_EXE

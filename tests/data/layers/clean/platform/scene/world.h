@@ -1,0 +1,5 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/storage/file_io.h"

@@ -1,0 +1,2 @@
+#include "tests/support/test_world.h"
+#include "world_helper.h"

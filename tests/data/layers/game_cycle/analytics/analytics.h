@@ -1,0 +1,3 @@
+#pragma once
+
+#include "game/save_me_ex.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/core/vector3.h"
+#include "track/racetrack.h"

@@ -28,7 +28,7 @@ std::string NewPathId() {
 
 }  // namespace
 
-Racetrack::Racetrack() : pathRequiredID(NewPathId()) {}
+Racetrack::Racetrack() : _pathRequiredID(NewPathId()) {}
 
 void Racetrack::Awake() {
     InstanceRef() = this;
@@ -43,30 +43,30 @@ Racetrack* Racetrack::Instance() { return InstanceRef().Get(); }
 
 std::vector<RacetrackCurve*> Racetrack::Curves() {
     if (!(GetWorld().IsPlaying() && _curvesCached)) {
-        cachedCurves.clear();
+        _cachedCurves.clear();
         for (const platform::Transform* child : GetTransform().Children())
             if (RacetrackCurve* curve = child->GetSceneObject().GetComponent<RacetrackCurve>())
-                cachedCurves.emplace_back(curve);
+                _cachedCurves.emplace_back(curve);
         _curvesCached = true;
     }
     // Curve objects destroyed since the list was read drop out rather than dangle.
     std::vector<RacetrackCurve*> curves;
-    curves.reserve(cachedCurves.size());
-    for (const auto& ref : cachedCurves)
+    curves.reserve(_cachedCurves.size());
+    for (const auto& ref : _cachedCurves)
         if (RacetrackCurve* curve = ref.Get()) curves.push_back(curve);
     return curves;
 }
 
 std::shared_ptr<const RacetrackPath> Racetrack::Path() {
-    if (path && pathRequiredID == pathActualID) return path;
-    path = std::make_shared<const RacetrackPath>(Curves(), GetRacetrackPathParams());
-    pathActualID = pathRequiredID;
-    return path;
+    if (_path && _pathRequiredID == _pathActualID) return _path;
+    _path = std::make_shared<const RacetrackPath>(Curves(), GetRacetrackPathParams());
+    _pathActualID = _pathRequiredID;
+    return _path;
 }
 
 void Racetrack::InvalidatePath() {
     RacetrackHostServices::Instance().ObjectChanging(*this);
-    pathRequiredID = NewPathId();
+    _pathRequiredID = NewPathId();
 }
 
 RacetrackPathParams Racetrack::GetRacetrackPathParams() const {

@@ -134,12 +134,12 @@ private:
     // Copies the settings of the curve before into a new curve.
     void ConfigureNewCurve(RacetrackCurve* lastCurve, RacetrackCurve& curve);
 
-    std::vector<platform::Ref<RacetrackCurve>> cachedCurves;
+    std::vector<platform::Ref<RacetrackCurve>> _cachedCurves;
     bool _curvesCached = false;
-    std::shared_ptr<const RacetrackPath> path;
+    std::shared_ptr<const RacetrackPath> _path;
     // The cached path is valid while the two are equal; only their equality matters.
-    std::string pathRequiredID;
-    std::string pathActualID;
+    std::string _pathRequiredID;
+    std::string _pathActualID;
     bool _isUpdateRequired = false;
     std::string _lastUpdateMsg;
 };

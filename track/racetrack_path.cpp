@@ -54,14 +54,14 @@ public:
         : _curves(curves),
           _params(params),
           _s(params.SegmentLength),
-          dir(params.StartCurveAngles),
-          widening(params.StartCurveWidening),
-          posDelta(0, 0, params.SegmentLength) {}
+          _dir(params.StartCurveAngles),
+          _widening(params.StartCurveWidening),
+          _posDelta(0, 0, params.SegmentLength) {}
 
     std::vector<std::shared_ptr<RacetrackSegment>> Run() {
         for (size_t i = 0; i < _curves.size(); ++i) {
             RacetrackCurve& curve = *_curves[i];
-            const Vector3 endDir(curve.Angles.x, dir.y + curve.Angles.y, curve.Angles.z);
+            const Vector3 endDir(curve.Angles.x, _dir.y + curve.Angles.y, curve.Angles.z);
             const auto zCurve =
                 Curve1DUtils::GetCurve1D({BankOf(static_cast<int>(i) - 2), BankOf(static_cast<int>(i) - 1),
                                           curve.Angles.z, BankOf(static_cast<int>(i) + 1)},
@@ -73,7 +73,7 @@ public:
                                        static_cast<int>(curve.Type)));
         }
         // The closing segment, from the final state.
-        Emit(_curves.empty() ? nullptr : _curves.back(), dirDelta);
+        Emit(_curves.empty() ? nullptr : _curves.back(), _dirDelta);
         return std::move(_segments);
     }
 
@@ -86,12 +86,12 @@ private:
 
     void Emit(RacetrackCurve* curve, Vector3 directionDelta) {
         auto seg = std::make_shared<RacetrackSegment>();
-        seg->Position = pos;
-        seg->PositionDelta = segPosDelta;
-        seg->Direction = dir;
+        seg->Position = _pos;
+        seg->PositionDelta = _segPosDelta;
+        seg->Direction = _dir;
         seg->DirectionDelta = directionDelta;
-        seg->Widening = widening;
-        seg->WideningDelta = extensionDelta;
+        seg->Widening = _widening;
+        seg->WideningDelta = _extensionDelta;
         seg->Length = _s;
         seg->Curve = curve;
         _segments.push_back(std::move(seg));
@@ -103,14 +103,14 @@ private:
         // never end. Either is bad scene data: refuse the curve, keep the rest of the track.
         if (!(length > 0.0f) || !(length / _s <= static_cast<float>(SegmentsLeft()))) {
             LogBadArc(curve);
-            curve.EndPosition = pos;
-            dir.z = curve.Angles.z;
+            curve.EndPosition = _pos;
+            _dir.z = curve.Angles.z;
             return;
         }
         const State before = SavedState();
         // The pitch moves the short way to the end pitch, the yaw by Angles.y, both spread evenly.
-        dirDelta = Vector3(RacetrackUtil::LocalAngle(curve.Angles.x - dir.x), curve.Angles.y, 0) / length * _s;
-        extensionDelta = (curve.Widening - widening) / length * _s;
+        _dirDelta = Vector3(RacetrackUtil::LocalAngle(curve.Angles.x - _dir.x), curve.Angles.y, 0) / length * _s;
+        _extensionDelta = (curve.Widening - _widening) / length * _s;
         for (float d = 0; d < length; d += _s) {
             // Far along, d grows by less than a segment length per step: the budget holds all the same.
             if (SegmentsLeft() == 0) {
@@ -118,28 +118,28 @@ private:
                 LogBadArc(curve);
                 break;
             }
-            segPosDelta = Quaternion::Euler(dir) * posDelta;
-            dir.z = zCurve.GetPt(d / length);
-            Emit(&curve, dirDelta);
-            pos += segPosDelta;
-            dir += dirDelta;
-            widening += extensionDelta;
+            _segPosDelta = Quaternion::Euler(_dir) * _posDelta;
+            _dir.z = zCurve.GetPt(d / length);
+            Emit(&curve, _dirDelta);
+            _pos += _segPosDelta;
+            _dir += _dirDelta;
+            _widening += _extensionDelta;
             // Far out, floats no longer resolve a segment and the end point cannot be stored.
-            if (!WithinRange(pos)) {
-                LogOutOfRange(curve, "an arc", pos);
+            if (!WithinRange(_pos)) {
+                LogOutOfRange(curve, "an arc", _pos);
                 Restore(before);
                 break;
             }
         }
-        curve.EndPosition = pos;
-        dir.z = curve.Angles.z;
+        curve.EndPosition = _pos;
+        _dir.z = curve.Angles.z;
     }
 
     void BezierCurve(RacetrackCurve& curve, Vector3 endDir, const ICurve1D& zCurve) {
-        const Vector3 startFwd = Quaternion::Euler(dir) * Vector3::Forward();
+        const Vector3 startFwd = Quaternion::Euler(_dir) * Vector3::Forward();
         const Vector3 endFwd = Quaternion::Euler(endDir) * Vector3::Forward();
-        const float dist = (curve.EndPosition - pos).Magnitude();
-        const Bezier bezier(pos, pos + startFwd * (dist * curve.StartControlPtDist),
+        const float dist = (curve.EndPosition - _pos).Magnitude();
+        const Bezier bezier(_pos, _pos + startFwd * (dist * curve.StartControlPtDist),
                             curve.EndPosition - endFwd * (dist * curve.EndControlPtDist), curve.EndPosition);
         const std::vector<float> lookup = bezier.BuildDistanceLookup(kBezierLookupStep, _s);
         if (lookup.size() > SegmentsLeft()) {
@@ -167,28 +167,28 @@ private:
                             "single segment",
                             curve.Name(), _s));
         curve.Length = _s * static_cast<float>(lookup.size());
-        extensionDelta = (curve.Widening - widening) / curve.Length * _s;
+        _extensionDelta = (curve.Widening - _widening) / curve.Length * _s;
         for (const float t : lookup) {
-            pos = bezier.GetPt(t);
-            segPosDelta = bezier.GetTangent(t) * _s;
-            dir.y = std::atan2(segPosDelta.x, segPosDelta.z) * 57.29578f;
-            dir.x =
-                std::atan2(segPosDelta.y, std::sqrt(segPosDelta.x * segPosDelta.x + segPosDelta.z * segPosDelta.z)) *
-                -57.29578f;
-            dir.z = zCurve.GetPt(t);
+            _pos = bezier.GetPt(t);
+            _segPosDelta = bezier.GetTangent(t) * _s;
+            _dir.y = std::atan2(_segPosDelta.x, _segPosDelta.z) * 57.29578f;
+            _dir.x = std::atan2(_segPosDelta.y,
+                                std::sqrt(_segPosDelta.x * _segPosDelta.x + _segPosDelta.z * _segPosDelta.z)) *
+                     -57.29578f;
+            _dir.z = zCurve.GetPt(t);
             Emit(&curve, Vector3::Zero());
-            widening += extensionDelta;
+            _widening += _extensionDelta;
         }
-        dir = endDir;
-        pos = bezier.GetPt(1.0f);
+        _dir = endDir;
+        _pos = bezier.GetPt(1.0f);
     }
 
     // A refused Bezier curve yields no segments, so its length is 0; the next curve starts
     // at its end point, as after any curve, when that point can be reached at all.
     void SkipBezier(RacetrackCurve& curve, Vector3 endDir) {
         curve.Length = 0;
-        if (WithinRange(curve.EndPosition)) pos = curve.EndPosition;
-        dir = endDir;
+        if (WithinRange(curve.EndPosition)) _pos = curve.EndPosition;
+        _dir = endDir;
     }
 
     // What a curve refused part way restores: the walk's state before the curve.
@@ -201,15 +201,17 @@ private:
         Vector3 dirDelta;
         RacetrackWidening extensionDelta;
     };
-    State SavedState() const { return {_segments.size(), pos, dir, segPosDelta, widening, dirDelta, extensionDelta}; }
+    State SavedState() const {
+        return {_segments.size(), _pos, _dir, _segPosDelta, _widening, _dirDelta, _extensionDelta};
+    }
     void Restore(const State& state) {
         _segments.resize(state.segmentCount);
-        pos = state.pos;
-        dir = state.dir;
-        segPosDelta = state.segPosDelta;
-        widening = state.widening;
-        dirDelta = state.dirDelta;
-        extensionDelta = state.extensionDelta;
+        _pos = state.pos;
+        _dir = state.dir;
+        _segPosDelta = state.segPosDelta;
+        _widening = state.widening;
+        _dirDelta = state.dirDelta;
+        _extensionDelta = state.extensionDelta;
     }
 
     void LogBadArc(const RacetrackCurve& curve) const {
@@ -233,13 +235,13 @@ private:
     const float _s;  // segment length, metres
     std::vector<std::shared_ptr<RacetrackSegment>> _segments;
 
-    Vector3 pos;
-    Vector3 dir;
-    Vector3 segPosDelta;
-    RacetrackWidening widening;
-    Vector3 dirDelta;
-    const Vector3 posDelta;
-    RacetrackWidening extensionDelta;
+    Vector3 _pos;
+    Vector3 _dir;
+    Vector3 _segPosDelta;
+    RacetrackWidening _widening;
+    Vector3 _dirDelta;
+    const Vector3 _posDelta;
+    RacetrackWidening _extensionDelta;
 };
 
 }  // namespace

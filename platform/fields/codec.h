@@ -55,7 +55,9 @@ template <class T, class = void> struct FieldCodec {
 }  // namespace platform
 
 /// Declares the codec of Type with Read, Write and Print defined elsewhere and Copy by
-/// assignment. Use at global scope with the qualified type name.
+/// assignment. Use at global scope with the qualified type name. (Type is a type name, which
+/// cannot take parentheses.)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TRIKE_FIELD_CODEC(Type)                                                                         \
     template <> struct platform::FieldCodec<Type> {                                                     \
         static void Read(const ::platform::Json& json, Type& value, ::platform::FieldReadContext& ctx); \
@@ -63,3 +65,4 @@ template <class T, class = void> struct FieldCodec {
         static void Copy(Type& dst, const Type& src, ::platform::FieldCopyContext&) { dst = src; }      \
         static std::string Print(const Type& value);                                                    \
     }
+// NOLINTEND(bugprone-macro-parentheses)

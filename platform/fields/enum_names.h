@@ -11,6 +11,7 @@
 // used as a field without names does not compile (see fields.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -75,7 +76,8 @@ inline constexpr std::size_t kEnumNamesListed = 32;
 template <class E> std::string EnumNameList() {
     using Names = EnumNames<E>;
     std::string list;
-    for (std::size_t i = 0; i < Names::kCount && i < kEnumNamesListed; ++i) {
+    const std::size_t listed = std::min(Names::kCount, kEnumNamesListed);
+    for (std::size_t i = 0; i < listed; ++i) {
         if (i > 0) list += ", ";
         list += Names::kNames[i];
     }

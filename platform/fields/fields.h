@@ -313,7 +313,9 @@ template <> struct FieldCodec<bool> {
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& json, T& value, FieldReadContext& ctx) {
         if (!json.is_number_integer()) ctx.Fail("expected an integer, got " + JsonTypeName(json));
-        constexpr auto kMin = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+        // The signed value is meant, also for signed char.
+        constexpr auto kMin =
+            static_cast<std::int64_t>(std::numeric_limits<T>::min());  // NOLINT(bugprone-signed-char-misuse)
         constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
         if (json.is_number_unsigned()) {
             const auto u = json.get<std::uint64_t>();

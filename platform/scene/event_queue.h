@@ -29,7 +29,7 @@ public:
         uint64_t second = 0;
         /// Tells apart events of one pair (enter before stay, say).
         uint32_t kind = 0;
-        auto operator<=>(const Key&) const = default;
+        auto operator<=>(const Key&) const = default;  // NOLINT(modernize-use-nullptr): the defaulted comparison
     };
 
     /// Queues an event for every component of receiver, enabled or not.

@@ -7,12 +7,12 @@
 
 namespace platform {
 
-SceneObject* FindObjectByPath(const std::vector<SceneObject*>& roots, const std::string& ref) {
+SceneObject* FindObjectByPath(const std::vector<SceneObject*>& roots, const std::string& path) {
     SceneObject* current = nullptr;
     size_t start = 0;
     while (true) {
-        size_t slash = ref.find('/', start);
-        std::string part = ref.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         int wanted = 0;
         if (!part.empty() && part.back() == ']') {
             size_t open = part.rfind('[');

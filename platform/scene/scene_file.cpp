@@ -319,7 +319,7 @@ SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error
     return found;
 }
 
-Scene& SceneFileLoader::Commit(PreparedScene prepared) {
+Scene& SceneFileLoader::Commit(const PreparedScene& prepared) {
     Scene& scene = _world.CreateScene(prepared.name, prepared.path);
     // Awake and OnEnable for the whole file, roots in file order.
     _world.PlaceRoots(scene, prepared.roots);

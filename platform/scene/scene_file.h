@@ -64,7 +64,7 @@ public:
     /// Builds from JSON already in memory (path names it in errors).
     PreparedScene Prepare(const Json& document, const std::string& path);
     /// Puts the prepared objects into a new loaded scene and activates them.
-    Scene& Commit(PreparedScene prepared);
+    Scene& Commit(const PreparedScene& prepared);
 
 private:
     struct Pending {

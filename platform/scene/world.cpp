@@ -368,7 +368,7 @@ Scene& World::LoadSceneFile(const std::string& path, LoadSceneMode mode) {
         for (Scene* s : scenes) UnloadNow(*s);
         // The fresh "Main" scene made by UnloadNow is replaced by the loaded one.
         Scene* placeholder = _active;
-        Scene& loaded = loader.Commit(std::move(prepared));
+        Scene& loaded = loader.Commit(prepared);
         _active = &loaded;
         if (placeholder && placeholder != &loaded && placeholder->_roots.empty()) {
             _scenes.erase(
@@ -377,7 +377,7 @@ Scene& World::LoadSceneFile(const std::string& path, LoadSceneMode mode) {
         }
         return loaded;
     }
-    return loader.Commit(std::move(prepared));
+    return loader.Commit(prepared);
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {

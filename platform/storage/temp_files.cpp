@@ -5,9 +5,9 @@
 #include <limits>
 #include <system_error>
 
-#include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <fmt/format.h>
 

@@ -22,8 +22,9 @@ TweenHandle Tweens::MoveY(Transform& target, float endY, float duration) {
 }
 
 TweenHandle Tweens::Add(std::shared_ptr<Tween> tween) {
-    _running.push_back(tween);
-    return TweenHandle(tween);
+    TweenHandle handle(tween);
+    _running.push_back(std::move(tween));
+    return handle;
 }
 
 void Tweens::RemoveEnded() {

@@ -32,6 +32,7 @@ std::string WriteTemp(const std::string& name, const std::string& text) {
 
 std::vector<std::string> NamesOf(const std::vector<Probe*>& probes) {
     std::vector<std::string> names;
+    names.reserve(probes.size());
     for (Probe* p : probes) names.push_back(p->Name());
     return names;
 }
@@ -142,7 +143,7 @@ TEST_P(BrokenFile, IsRefusedWholeNamingTheFileAndThePlace) {
     const size_t scenesBefore = w.world.LoadedScenes().size();
     try {
         w.world.LoadSceneFile(path);
-        FAIL() << "loaded a broken file";
+        ADD_FAILURE() << "loaded a broken file";
     } catch (const SceneFileError& e) {
         const std::string message = e.what();
         EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;

@@ -13,6 +13,7 @@
 #include "platform/app/command_line.h"
 #include "platform/app/engine.h"
 #include "platform/core/log.h"
+#include "platform/fields/quote.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     try {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (!cl.Positional().empty())
-            throw platform::CommandLineError("unexpected argument '" + cl.Positional()[0] + "'");
+            throw platform::CommandLineError("unexpected argument " + platform::Quoted(cl.Positional()[0]));
         // Accepted by the parser so that --help lists them, refused until they are built.
         if (cl.Has("--autopilot"))
             throw platform::CommandLineError(

@@ -20,6 +20,7 @@
 #include "app/trikerace_track/track_report.h"
 #include "platform/app/command_line.h"
 #include "platform/app/engine.h"
+#include "platform/fields/quote.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "track/racetrack.h"
@@ -79,9 +80,10 @@ int main(int argc, char** argv) {
         verb = args[0];
         const auto verbFlags = kVerbs.find(verb);
         if (verbFlags == kVerbs.end())
-            throw platform::CommandLineError("unknown verb '" + verb + "' (print, preview or roundtrip)");
+            throw platform::CommandLineError("unknown verb " + platform::Quoted(verb) +
+                                             " (print, preview or roundtrip)");
         if (args.size() < 2) throw platform::CommandLineError(verb + " needs a scene FILE");
-        if (args.size() > 2) throw platform::CommandLineError("unexpected argument '" + args[2] + "'");
+        if (args.size() > 2) throw platform::CommandLineError("unexpected argument " + platform::Quoted(args[2]));
         file = args[1];
         for (const char* flag : {"--png", "--out"}) {
             const bool wanted = verbFlags->second.count(flag) > 0;

@@ -1,4 +1,5 @@
 #include "platform/app/command_line.h"
+#include "platform/fields/quote.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,14 +27,14 @@ void CommandLine::Parse(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         auto flag = _flags.find(name);
-        if (flag == _flags.end()) throw CommandLineError("unknown option '" + name + "' (see --help)");
+        if (flag == _flags.end()) throw CommandLineError("unknown option " + Quoted(name) + " (see --help)");
         if (flag->second.takesValue) {
             if (!inlineValue) {
-                if (i + 1 >= args.size()) throw CommandLineError("option '" + name + "' needs a value");
+                if (i + 1 >= args.size()) throw CommandLineError("option " + Quoted(name) + " needs a value");
                 value = args[++i];
             }
         } else if (inlineValue) {
-            throw CommandLineError("option '" + name + "' takes no value");
+            throw CommandLineError("option " + Quoted(name) + " takes no value");
         }
         _values[name] = value;
     }
@@ -52,10 +53,10 @@ int64_t CommandLine::Integer(const std::string& name, int64_t fallback, int64_t 
     char* end = nullptr;
     long long n = std::strtoll(v->c_str(), &end, 10);
     if (v->empty() || *end != '\0' || errno == ERANGE)
-        throw CommandLineError("option '" + name + "' needs a whole number, got '" + *v + "'");
+        throw CommandLineError("option " + Quoted(name) + " needs a whole number, got " + Quoted(*v));
     if (n < min || n > max)
-        throw CommandLineError("option '" + name + "' must be between " + std::to_string(min) + " and " +
-                               std::to_string(max) + ", got " + *v);
+        throw CommandLineError("option " + Quoted(name) + " must be between " + std::to_string(min) + " and " +
+                               std::to_string(max) + ", got " + Quoted(*v));
     return n;
 }
 

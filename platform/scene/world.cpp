@@ -1,4 +1,5 @@
 #include "platform/scene/world.h"
+#include "platform/fields/quote.h"
 
 #include <algorithm>
 #include <cassert>
@@ -286,7 +287,7 @@ SceneObject& World::CloneDetached(const SceneObject& original) {
             const Component& component = *c;
             const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(component)));
             if (!type) {
-                Log::Error("Cannot duplicate unregistered component on '" + src.Name() + "'");
+                Log::Error("Cannot duplicate unregistered component on " + Quoted(src.Name()));
                 continue;
             }
             Component& made = copy.AttachComponent(type->create());
@@ -440,7 +441,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     SceneObject& object = owner.GetSceneObject();
     if (!object.ActiveInHierarchy()) {
-        Log::Error("Routine couldn't be started because the object '" + object.Name() + "' is inactive");
+        Log::Error("Routine couldn't be started because the object " + Quoted(object.Name()) + " is inactive");
         DestroyRoutine(h);
         return handle;
     }

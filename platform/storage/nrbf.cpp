@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/fields/quote.h"
+
 namespace platform {
 
 namespace {
@@ -326,7 +328,8 @@ NrbfReadResult Undecodable(std::string reason) {
     return result;
 }
 
-std::string Quote(std::string_view text) { return fmt::format("\"{}\"", text); }
+// Names read from a file: escaped and cut like any outside text in a message.
+std::string Quote(std::string_view text) { return "\"" + Sanitized(text, kQuotedMaxChars) + "\""; }
 
 }  // namespace
 

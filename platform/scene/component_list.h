@@ -39,6 +39,16 @@ public:
             if (Component* c = _entries[i].component) fn(*c);
         EndWalk();
     }
+    /// Calls fn(Component&) for each member, additions made during a running walk included
+    /// (those last, in no set order): for filling another list from this one at any time.
+    template <class Fn> void ForEachMember(Fn&& fn) {
+        BeginWalk();
+        const size_t n = _entries.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = _entries[i].component) fn(*c);
+        for (size_t i = 0; i < _pending.size(); ++i) fn(*_pending[i].component);
+        EndWalk();
+    }
     /// The first member in creation order, or nullptr.
     Component* FirstComponent() const;
 

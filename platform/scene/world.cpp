@@ -79,8 +79,9 @@ World::TypeSet& World::TypeSetFor(std::type_index type, bool (*isA)(const Compon
     made->isA = isA;
     TypeSet& set = *made;
     _typeSets.emplace(type, std::move(made));
-    // Filled once from every component of the active objects; kept up to date from now on.
-    _live.ForEachComponent([&](Component& c) {
+    // Filled once from every component of the active objects (also those that joined
+    // during a walk still running); kept up to date from now on.
+    _live.ForEachMember([&](Component& c) {
         if (isA(c)) set.members.Add(c);
     });
     _setsByDynamicType.clear();  // every dynamic type is matched against the new set on its next join

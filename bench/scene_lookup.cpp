@@ -119,11 +119,25 @@ void MoveRoots(const std::vector<Transform*>& roots, float x) {
     for (Transform* r : roots) r->SetLocalPosition(Vector3(x, 0, 0));
 }
 
-void Report(benchmark::State& state, Clock::duration now, Clock::duration baseline) {
+// Runs prepare (untimed), then the new way and the baseline, timing each, every iteration;
+// reports their times and the counter "ratio" = new time / baseline time.
+template <class Prepare, class New, class Baseline>
+void AgainstBaseline(benchmark::State& state, Prepare prepare, New now, Baseline baseline) {
+    Clock::duration nowTime{}, baselineTime{};
+    for (auto _ : state) {
+        prepare();
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(now());
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(baseline());
+        const auto t2 = Clock::now();
+        nowTime += t1 - t0;
+        baselineTime += t2 - t1;
+    }
     const double n = static_cast<double>(state.iterations());
-    state.counters["new_us"] = std::chrono::duration<double, std::micro>(now).count() / n;
-    state.counters["baseline_us"] = std::chrono::duration<double, std::micro>(baseline).count() / n;
-    state.counters["ratio"] = static_cast<double>(now.count()) / static_cast<double>(baseline.count());
+    state.counters["new_us"] = std::chrono::duration<double, std::micro>(nowTime).count() / n;
+    state.counters["baseline_us"] = std::chrono::duration<double, std::micro>(baselineTime).count() / n;
+    state.counters["ratio"] = static_cast<double>(nowTime.count()) / static_cast<double>(baselineTime.count());
 }
 
 // ---- FindObjectsOfType ----
@@ -142,17 +156,9 @@ BENCHMARK(BM_BaselineWalkAndCast);
 
 void BM_FindObjectsOfTypeAgainstBaseline(benchmark::State& state) {
     LevelWorld& level = Level();
-    Clock::duration now{}, baseline{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(level.world.FindObjectsOfType<Pickup>());
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(WalkAndCast<Pickup>(level.world));
-        const auto t2 = Clock::now();
-        now += t1 - t0;
-        baseline += t2 - t1;
-    }
-    Report(state, now, baseline);
+    AgainstBaseline(
+        state, [] {}, [&] { return level.world.FindObjectsOfType<Pickup>(); },
+        [&] { return WalkAndCast<Pickup>(level.world); });
 }
 BENCHMARK(BM_FindObjectsOfTypeAgainstBaseline);
 
@@ -160,35 +166,17 @@ BENCHMARK(BM_FindObjectsOfTypeAgainstBaseline);
 
 void BM_WorldMatricesStillAgainstBaseline(benchmark::State& state) {
     LevelWorld& level = Level();
-    Clock::duration now{}, baseline{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(ReadCached(level.all));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(ReadRebuilt(level.all));
-        const auto t2 = Clock::now();
-        now += t1 - t0;
-        baseline += t2 - t1;
-    }
-    Report(state, now, baseline);
+    AgainstBaseline(
+        state, [] {}, [&] { return ReadCached(level.all); }, [&] { return ReadRebuilt(level.all); });
 }
 BENCHMARK(BM_WorldMatricesStillAgainstBaseline);
 
 void BM_WorldMatricesMovedAgainstBaseline(benchmark::State& state) {
     LevelWorld& level = Level();
-    Clock::duration now{}, baseline{};
     float x = 0;
-    for (auto _ : state) {
-        MoveRoots(level.roots, x += 1.0f);  // every transform is stale
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(ReadCached(level.all));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(ReadRebuilt(level.all));
-        const auto t2 = Clock::now();
-        now += t1 - t0;
-        baseline += t2 - t1;
-    }
-    Report(state, now, baseline);
+    AgainstBaseline(
+        state, [&] { MoveRoots(level.roots, x += 1.0f); },  // every transform is stale
+        [&] { return ReadCached(level.all); }, [&] { return ReadRebuilt(level.all); });
 }
 BENCHMARK(BM_WorldMatricesMovedAgainstBaseline);
 

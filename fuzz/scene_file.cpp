@@ -28,9 +28,6 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
-#include "platform/services/services.h"
-#include "platform/storage/data_dir.h"
-#include "platform/storage/local_time.h"
 
 namespace {
 
@@ -38,40 +35,24 @@ using fuzz_support::Bug;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 2;
 
-std::filesystem::path g_workDir;  // the scene files of one input
-std::filesystem::path g_dataDir;  // under g_workDir
+fuzz_support::SceneFileRun* g_run = nullptr;
 
 std::string AssetDir() {
     // This file's directory is known at compile time; the templates sit beside the seeds.
     return (std::filesystem::path(__FILE__).parent_path() / "corpus" / "scene_file").string();
 }
 
-void EmptyDataDir() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(g_dataDir, ec))
-        std::filesystem::remove_all(entry.path(), ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_workDir = fuzz_support::RunDirectory("trike-fuzz-scene");
-    g_dataDir = g_workDir / "data";
-    std::filesystem::create_directory(g_dataDir);
-    platform::DataDir::SetOverride(g_dataDir);
-    // A pinned wall clock: the analytics counters store readings of it.
-    platform::LocalTime::SetNowOverride(platform::LocalTime::TimePoint(std::chrono::seconds(1'709'294'400)));
-    platform::Log::SetConsoleEnabled(std::getenv("TRIKE_FUZZ_LOG") != nullptr);
+    static fuzz_support::SceneFileRun run("trike-fuzz-scene");
+    g_run = &run;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input = (g_workDir / "fuzz.json").string();
-    const std::string written = (g_workDir / "fuzz-written.json").string();
-    fuzz_support::WriteInput(input, data, size);
-
-    EmptyDataDir();
-    platform::Services::Reset();
+    const std::string input = g_run->Begin(data, size);
+    const std::string written = g_run->WrittenFile();
     // A fresh engine per input: its clock, input, tweens and objects start from nothing.
     platform::Engine engine({.assetDirectory = AssetDir(), .seed = 12345u});
     platform::World& world = engine.GetWorld();

@@ -39,9 +39,6 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
-#include "platform/services/services.h"
-#include "platform/storage/data_dir.h"
-#include "platform/storage/local_time.h"
 #include "track/racetrack.h"
 
 namespace {
@@ -52,18 +49,11 @@ using platform::Vector3;
 // Pixels of the preview's longer side: small, so that each input renders quickly.
 constexpr int kPreviewSide = 96;
 
-std::filesystem::path g_workDir;  // the scene files of one input
-std::filesystem::path g_dataDir;  // under g_workDir
+fuzz_support::SceneFileRun* g_run = nullptr;
 
 std::string AssetDir() {
     // This file's directory is known at compile time; the templates sit beside the seeds.
     return (std::filesystem::path(__FILE__).parent_path() / "corpus" / "track_tool").string();
-}
-
-void EmptyDataDir() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(g_dataDir, ec))
-        std::filesystem::remove_all(entry.path(), ec);
 }
 
 void CheckFinite(const char* what, float f) {
@@ -136,22 +126,14 @@ void CheckSamePath(Racetrack& written, Racetrack& read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_workDir = fuzz_support::RunDirectory("trike-fuzz-track");
-    g_dataDir = g_workDir / "data";
-    std::filesystem::create_directory(g_dataDir);
-    platform::DataDir::SetOverride(g_dataDir);
-    platform::LocalTime::SetNowOverride(platform::LocalTime::TimePoint(std::chrono::seconds(1'709'294'400)));
-    platform::Log::SetConsoleEnabled(std::getenv("TRIKE_FUZZ_LOG") != nullptr);
+    static fuzz_support::SceneFileRun run("trike-fuzz-track");
+    g_run = &run;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input = (g_workDir / "fuzz.json").string();
-    const std::string written = (g_workDir / "fuzz-written.json").string();
-    fuzz_support::WriteInput(input, data, size);
-
-    EmptyDataDir();
-    platform::Services::Reset();
+    const std::string input = g_run->Begin(data, size);
+    const std::string written = g_run->WrittenFile();
 
     // A tool, not the game: curves are read afresh and objects destroyed at once.
     const platform::EngineOptions tool{.assetDirectory = AssetDir(), .playing = false, .seed = 12345u};

@@ -109,8 +109,7 @@ void FieldCodec<Quaternion>::Read(const Json& json, Quaternion& value, FieldRead
     if (norm2 < 1e-12f) ctx.Fail("a rotation quaternion cannot be zero");
     // A quaternion we wrote is unit to float precision already: keep its exact bits, or
     // every read and write of a scene would move its rotations by an ulp or two.
-    constexpr float kUnitTolerance = 1e-6f;
-    value = std::fabs(norm2 - 1.0f) <= kUnitTolerance ? raw : raw.Normalized();
+    value = raw.NormalizedKeepingUnit();
 }
 
 Json FieldCodec<Quaternion>::Write(const Quaternion& value, FieldWriteContext& ctx) {

@@ -194,6 +194,11 @@ Quaternion Quaternion::Normalized() const {
     return {x / n, y / n, z / n, w / n};
 }
 
+Quaternion Quaternion::NormalizedKeepingUnit() const {
+    const float norm2 = Dot(*this, *this);
+    return std::fabs(norm2 - 1.0f) <= kUnitTolerance ? *this : Normalized();
+}
+
 Quaternion Quaternion::operator*(Quaternion o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
             w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};

@@ -48,6 +48,11 @@ struct Quaternion {
     /// Angle in degrees between two rotations, in [0, 180].
     static float Angle(Quaternion a, Quaternion b);
     Quaternion Normalized() const;
+    /// Normalized(), except that a rotation already unit to float precision (squared length
+    /// within kUnitTolerance of 1) is kept bit for bit: copies, reloads and re-sets of a
+    /// rotation then do not drift by an ulp each time.
+    Quaternion NormalizedKeepingUnit() const;
+    static constexpr float kUnitTolerance = 1e-6f;
 
     /// Composition: (a * b) applies b first, then a.
     Quaternion operator*(Quaternion o) const;

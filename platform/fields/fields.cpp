@@ -26,6 +26,13 @@ std::string FieldWriteContext::Path() const { return FieldPathText(path); }
 
 void FieldWriteContext::Fail(const std::string& message) const { throw FieldError(Path(), message); }
 
+const Json* FieldReader::Member(const char* name, unsigned flags) {
+    if ((flags & _required) != _required) return nullptr;
+    _seen.insert(name);
+    const auto it = _object.find(name);
+    return it == _object.end() ? nullptr : &*it;
+}
+
 void FieldReader::CheckUnknown() const {
     if (_ctx.unknownMembers == UnknownMembers::Ignore) return;
     for (auto it = _object.begin(); it != _object.end(); ++it) {

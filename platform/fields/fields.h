@@ -164,29 +164,29 @@ public:
     FieldReader(const Json&&, FieldReadContext&, unsigned = kFieldNone, std::set<std::string> = {}) = delete;
 
     template <class T> void operator()(const char* name, T& value, unsigned flags = kFieldNone) {
-        if ((flags & _required) != _required) return;
-        _seen.insert(name);
-        const auto it = _object.find(name);
-        if (it == _object.end()) return;
-        FieldPathPart part(_ctx.path, name);
-        ReadField(*it, value, _ctx);
+        if (const Json* member = Member(name, flags)) {
+            FieldPathPart part(_ctx.path, name);
+            ReadField(*member, value, _ctx);
+        }
     }
     /// The same, then refuses a value outside range.
     template <class T>
     void operator()(const char* name, T& value, const FieldRange& range, unsigned flags = kFieldNone) {
-        if ((flags & _required) != _required) return;
-        _seen.insert(name);
-        const auto it = _object.find(name);
-        if (it == _object.end()) return;
-        FieldPathPart part(_ctx.path, name);
-        ReadField(*it, value, _ctx);
-        CheckFieldRange(value, range, _ctx);
+        if (const Json* member = Member(name, flags)) {
+            FieldPathPart part(_ctx.path, name);
+            ReadField(*member, value, _ctx);
+            CheckFieldRange(value, range, _ctx);
+        }
     }
     /// Fails on the first member that is neither a field read nor reserved, unless the
     /// context ignores unknown members.
     void CheckUnknown() const;
 
 private:
+    // The member of that name if the field is read here and the file has one; notes the
+    // field as seen either way.
+    const Json* Member(const char* name, unsigned flags);
+
     const Json& _object;
     FieldReadContext& _ctx;
     unsigned _required = kFieldNone;

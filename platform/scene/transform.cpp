@@ -1,20 +1,12 @@
 #include "platform/scene/transform.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/core/guarded.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 
 namespace platform {
-namespace {
-
-// A rotation within this of unit length (squared) counts as unit already.
-constexpr float kUnitTolerance = 1e-6f;
-
-}  // namespace
-
 void Transform::Invalidate() {
     // A stale transform's subtree is stale already: the walk stops there.
     if (_stale) return;
@@ -45,8 +37,7 @@ void Transform::SetLocalPosition(Vector3 p) {
 }
 
 void Transform::SetLocalRotation(Quaternion r) {
-    const float norm2 = Quaternion::Dot(r, r);
-    _localRotation = std::fabs(norm2 - 1.0f) <= kUnitTolerance ? r : r.Normalized();
+    _localRotation = r.NormalizedKeepingUnit();
     Invalidate();
 }
 

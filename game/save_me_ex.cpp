@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/log.h"
+#include "platform/fields/quote.h"
 #include "platform/storage/data_dir.h"
 
 namespace Kernel {
@@ -54,8 +55,8 @@ void SaveMeEx::LoadMe(HyperModel& obj) {
     if (!problem.empty()) {
         // All or nothing: members read before the bad one are undone.
         obj.Reset();
-        platform::Log::Warning(
-            fmt::format("\"{}\": {}; the model keeps its reset values", path.path.string(), problem));
+        platform::Log::Warning(fmt::format("\"{}\": {}; the model keeps its reset values",
+                                           platform::ShownPath(path.path.string()), problem));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/fields/quote.h"
 #include "platform/scene/registry.h"
 #include "track/racetrack.h"
 
@@ -10,9 +11,11 @@ TRIKE_COMPONENT(RacetrackCurve);
 Racetrack& RacetrackCurve::Track() const {
     const platform::Transform* parent = GetTransform().Parent();
     if (!parent)
-        throw std::runtime_error("Curve (" + Name() +
+        throw std::runtime_error("Curve (" + platform::Sanitized(Name(), platform::kQuotedMaxChars) +
                                  ") parent is not set. Parent should exist and have a 'Track' component.");
     Racetrack* track = parent->GetSceneObject().GetComponent<Racetrack>();
-    if (!track) throw std::runtime_error("Curve (" + Name() + ") parent does not have a 'Racetrack' component.");
+    if (!track)
+        throw std::runtime_error("Curve (" + platform::Sanitized(Name(), platform::kQuotedMaxChars) +
+                                 ") parent does not have a 'Racetrack' component.");
     return *track;
 }

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
 
     for (int64_t i = 0; i < frames; ++i) loop.Step(kHeadlessFrameTime);
     loop.NotifyQuit();
-    std::printf("Ran %lld frames of '%s'\n", static_cast<long long>(frames), scenePath.c_str());
+    std::printf("Ran %lld frames of %s\n", static_cast<long long>(frames),
+                platform::Quoted(scenePath, platform::kShownPathMaxChars).c_str());
     return 0;
 }

@@ -50,11 +50,11 @@ int RunVerb(const std::string& verb, const platform::CommandLine& cl, const std:
         if (const platform::WriteResult written = RenderTrackPreview(track, kPreviewLongSide).WritePng(png);
             !written.Ok())
             return Fail(written.error);
-        std::printf("Wrote %s\n", png.c_str());
+        std::printf("Wrote %s\n", platform::ShownPath(png).c_str());
     } else {
         const std::string out = *cl.Value("--out");
         platform::WriteSceneFile(scene, out);
-        std::printf("Wrote %s\n", out.c_str());
+        std::printf("Wrote %s\n", platform::ShownPath(out).c_str());
     }
     return 0;
 }
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     try {
         platform::Scene& scene = world.LoadSceneFile(file, platform::LoadSceneMode::Single);
         Racetrack* track = world.FindObjectOfType<Racetrack>();
-        if (!track) return Fail(file + ": the scene has no Racetrack");
+        if (!track) return Fail(platform::ShownPath(file) + ": the scene has no Racetrack");
         return RunVerb(verb, cl, file, scene, *track);
     } catch (const platform::SceneFileError& e) {
         return Fail(e.what());

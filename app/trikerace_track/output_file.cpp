@@ -1,4 +1,5 @@
 #include "app/trikerace_track/output_file.h"
+#include "platform/fields/quote.h"
 
 #include <fmt/format.h>
 #include <filesystem>
@@ -9,8 +10,9 @@ std::string CheckOutputFile(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return {};
-    if (ec) return fmt::format("cannot write \"{}\": {}", path, ec.message());
+    if (ec) return fmt::format("cannot write \"{}\": {}", platform::ShownPath(path), ec.message());
     if (status.type() == fs::file_type::regular) return {};
-    if (status.type() == fs::file_type::directory) return fmt::format("cannot write \"{}\": it is a directory", path);
-    return fmt::format("cannot write \"{}\": it is not a regular file", path);
+    if (status.type() == fs::file_type::directory)
+        return fmt::format("cannot write \"{}\": it is a directory", platform::ShownPath(path));
+    return fmt::format("cannot write \"{}\": it is not a regular file", platform::ShownPath(path));
 }

@@ -1,4 +1,5 @@
 #include "app/trikerace_track/raster_image.h"
+#include "platform/fields/quote.h"
 
 #include <fmt/format.h>
 #include <stb_image_write.h>
@@ -197,6 +198,7 @@ std::vector<uint8_t> RasterImage::EncodePng() const {
 
 platform::WriteResult RasterImage::WritePng(const std::string& path) const {
     const std::vector<uint8_t> png = EncodePng();
-    if (png.empty()) return {fmt::format("cannot write \"{}\": the picture cannot be encoded as PNG", path)};
+    if (png.empty())
+        return {fmt::format("cannot write \"{}\": the picture cannot be encoded as PNG", platform::ShownPath(path))};
     return platform::WriteFileAtomic(path, png);
 }

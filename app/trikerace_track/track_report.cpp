@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/fields/fields.h"
+#include "platform/fields/quote.h"
 #include "track/racetrack.h"
 #include "track/racetrack_util.h"
 
@@ -28,7 +29,7 @@ Vector3 SignedAngles(Vector3 a) {
 std::string TrackReport(Racetrack& track, const std::string& file) {
     const auto curves = track.Curves();
     const auto path = track.Path();
-    std::string out = fmt::format("Track '{}' in {}\n", track.Name(), file);
+    std::string out = fmt::format("Track {} in {}\n", platform::Quoted(track.Name()), platform::ShownPath(file));
     out += fmt::format(
         "  segment length {} m, bank interpolation {}, overrun {}, start angles {}, start widening ({}, {})\n",
         path->Params.SegmentLength, platform::PrintField(track.BankAngleInterpolation),
@@ -45,9 +46,10 @@ std::string TrackReport(Racetrack& track, const std::string& file) {
         if (!c.CanRespawn) flags += " no-respawn";
         if (c.AlignMeshesToEnd) flags += " align-end";
         out +=
-            fmt::format("  {:>3}  {:<16} {:<6} {:>9.2f}  {:<24} {:<14} {:<26}{}\n", i, c.Name(),
-                        platform::PrintField(c.Type), c.Length, Vec(c.Angles, 1),
-                        fmt::format("{:.2f} / {:.2f}", c.Widening.Left, c.Widening.Right), Vec(c.EndPosition), flags);
+            fmt::format("  {:>3}  {:<16} {:<6} {:>9.2f}  {:<24} {:<14} {:<26}{}\n", i,
+                        platform::Sanitized(c.Name(), platform::kQuotedMaxChars), platform::PrintField(c.Type),
+                        c.Length, Vec(c.Angles, 1), fmt::format("{:.2f} / {:.2f}", c.Widening.Left, c.Widening.Right),
+                        Vec(c.EndPosition), flags);
     }
 
     out += fmt::format("\nPath: {} segments, total length {:.2f} m, ends at {} heading {:.1f} deg\n",

@@ -115,4 +115,9 @@ bool NeedsEscaping(std::string_view text) {
     return false;
 }
 
+std::string ShownPath(std::string_view path) {
+    if (path.size() <= kShownPathMaxChars && !NeedsEscaping(path)) return std::string(path);
+    return Quoted(path, kShownPathMaxChars);
+}
+
 }  // namespace platform

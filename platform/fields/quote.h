@@ -22,6 +22,14 @@ std::string Quoted(std::string_view text, std::size_t maxChars = kQuotedMaxChars
 /// message made elsewhere that may carry outside text, such as a parser's error.
 std::string Sanitized(std::string_view text, std::size_t maxChars);
 
+/// Longest file path a message shows whole.
+inline constexpr std::size_t kShownPathMaxChars = 1024;
+
+/// A file path as a message shows it: as it is when it is plain text of a sane length
+/// (the usual case, so messages read "FILE: problem"), else quoted, escaped and cut like
+/// any outside text (a path from inside a file, or a name holding a newline or escapes).
+std::string ShownPath(std::string_view path);
+
 /// True when Quoted would change something inside the quotes (an escape; the length does
 /// not count): such text cannot be shown as it is.
 bool NeedsEscaping(std::string_view text);

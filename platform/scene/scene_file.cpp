@@ -16,18 +16,8 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxSceneFileBytes = 64u << 20;  // far above any real scene
-// Longest file path a message shows whole; a longer one (only a broken reference makes
-// one) is cut like any outside text.
-constexpr size_t kMaxShownPathChars = 1024;
 // Longest part of a JSON parser's message a message shows.
 constexpr size_t kMaxParserMessageChars = 300;
-
-// A file path as messages show it: as it is, unless it holds characters a message must
-// not carry (a template path comes from inside a file), or is absurdly long.
-std::string ShownPath(const std::string& path) {
-    if (path.size() <= kMaxShownPathChars && !NeedsEscaping(path)) return path;
-    return Quoted(path, kMaxShownPathChars);
-}
 
 std::string StemOf(const std::string& path) {
     size_t slash = path.find_last_of('/');

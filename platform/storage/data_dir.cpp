@@ -1,4 +1,5 @@
 #include "platform/storage/data_dir.h"
+#include "platform/fields/quote.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,21 +23,9 @@ const char* EnvOrNull(const char* name) {
     return (value != nullptr && value[0] != '\0') ? value : nullptr;
 }
 
-// Quotes a file name for a message, showing control bytes as \xNN so a stray NUL or
-// newline from scene data stays visible.
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += fmt::format("\\x{:02x}", byte);
-        } else {
-            out += c;
-        }
-    }
-    out += "\"";
-    return out;
-}
+// Quotes a file name for a message, showing control bytes escaped (quote.h) so a stray
+// NUL or newline from scene data stays visible.
+std::string QuotedName(std::string_view text) { return "\"" + Sanitized(text, kQuotedMaxChars) + "\""; }
 
 }  // namespace
 
@@ -76,9 +65,10 @@ DataPath DataDir::Ensure() {
         return {dir.path, "unusable data directory: " + reason};
     }
     if (ec) {
-        return {dir.path, fmt::format("cannot create data directory \"{}\": {}", dir.path.string(), ec.message())};
+        return {dir.path,
+                fmt::format("cannot create data directory \"{}\": {}", ShownPath(dir.path.string()), ec.message())};
     }
-    return {dir.path, fmt::format("data directory \"{}\" is not a directory", dir.path.string())};
+    return {dir.path, fmt::format("data directory \"{}\" is not a directory", ShownPath(dir.path.string()))};
 }
 
 void DataDir::SetOverride(const std::filesystem::path& dir) {
@@ -105,21 +95,22 @@ std::string DataDir::CheckDirectory(const std::filesystem::path& dir) {
                 return {};
             }
             if (part == dir) {
-                return fmt::format("\"{}\" is not a directory", dir.string());
+                return fmt::format("\"{}\" is not a directory", ShownPath(dir.string()));
             }
-            return fmt::format("\"{}\" cannot be created: \"{}\" is not a directory", dir.string(), part.string());
+            return fmt::format("\"{}\" cannot be created: \"{}\" is not a directory", ShownPath(dir.string()),
+                               ShownPath(part.string()));
         }
         const int error = errno;
         if (error != ENOENT && error != ENOTDIR) {
-            return fmt::format("cannot examine \"{}\": {}", part.string(), std::strerror(error));
+            return fmt::format("cannot examine \"{}\": {}", ShownPath(part.string()), std::strerror(error));
         }
         // A link to nothing cannot be made into a directory either.
         if (::lstat(part.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
             if (part == dir) {
-                return fmt::format("\"{}\" is a symbolic link to nothing", dir.string());
+                return fmt::format("\"{}\" is a symbolic link to nothing", ShownPath(dir.string()));
             }
-            return fmt::format("\"{}\" cannot be created: \"{}\" is a symbolic link to nothing", dir.string(),
-                               part.string());
+            return fmt::format("\"{}\" cannot be created: \"{}\" is a symbolic link to nothing",
+                               ShownPath(dir.string()), ShownPath(part.string()));
         }
         std::filesystem::path parent = part.parent_path();
         if (parent.empty() || parent == part) {
@@ -151,7 +142,7 @@ std::string DataDir::CheckFileName(std::string_view fileName) {
         return {};
     }
     return fmt::format("refused data file name {}: {}; it must be a plain file name inside the data directory",
-                       Quoted(fileName), reason);
+                       QuotedName(fileName), reason);
 }
 
 DataPath DataDir::Combine(const std::filesystem::path& dir, std::string_view fileName) {

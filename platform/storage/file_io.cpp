@@ -1,4 +1,5 @@
 #include "platform/storage/file_io.h"
+#include "platform/fields/quote.h"
 
 #include <algorithm>
 #include <atomic>
@@ -87,7 +88,7 @@ std::string KindOf(mode_t mode) {
 
 WriteResult WriteBytesAtomic(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
     const auto fail = [&](const std::string& what) {
-        return WriteResult{fmt::format("cannot write \"{}\": {}", path.string(), what)};
+        return WriteResult{fmt::format("cannot write \"{}\": {}", ShownPath(path.string()), what)};
     };
     if (path.filename().empty()) {
         return fail("the path names no file");
@@ -119,7 +120,8 @@ WriteResult WriteBytesAtomic(const std::filesystem::path& path, const std::uint8
         }
     }
     if (fd < 0) {
-        return fail(fmt::format("cannot create temporary file \"{}\": {}", temp.string(), SystemError(openError)));
+        return fail(
+            fmt::format("cannot create temporary file \"{}\": {}", ShownPath(temp.string()), SystemError(openError)));
     }
 
     FileHandle file(fd);
@@ -169,7 +171,7 @@ WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view 
 ReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
     const auto fail = [&](const std::string& what) {
         ReadResult result;
-        result.error = fmt::format("cannot read \"{}\": {}", path.string(), what);
+        result.error = fmt::format("cannot read \"{}\": {}", ShownPath(path.string()), what);
         result.problem = what;
         return result;
     };

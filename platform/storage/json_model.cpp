@@ -1,4 +1,5 @@
 #include "platform/storage/json_model.h"
+#include "platform/fields/quote.h"
 
 #include <fmt/format.h>
 
@@ -26,9 +27,9 @@ JsonModelReadResult ReadJsonModelFile(const std::filesystem::path& path) {
     // No exceptions: a broken model file is an expected input, not a failure of the code.
     JsonModelObject parsed = JsonModelObject::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_discarded()) {
-        result.error = fmt::format("\"{}\" is not valid JSON", path.string());
+        result.error = fmt::format("\"{}\" is not valid JSON", ShownPath(path.string()));
     } else if (!parsed.is_object()) {
-        result.error = fmt::format("\"{}\" does not hold a JSON object", path.string());
+        result.error = fmt::format("\"{}\" does not hold a JSON object", ShownPath(path.string()));
     } else {
         result.object = std::move(parsed);
     }
@@ -42,7 +43,7 @@ WriteResult WriteJsonModelFile(const std::filesystem::path& path, const JsonMode
     try {
         text = object.dump();
     } catch (const nlohmann::json::type_error& e) {
-        return WriteResult{fmt::format("cannot write \"{}\": {}", path.string(), e.what())};
+        return WriteResult{fmt::format("cannot write \"{}\": {}", ShownPath(path.string()), e.what())};
     }
     return WriteFileAtomic(path, std::string_view(text));
 }

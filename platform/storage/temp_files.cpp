@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/log.h"
+#include "platform/fields/quote.h"
 
 namespace platform {
 
@@ -91,7 +92,8 @@ TemporaryCleanup RemoveStaleTemporaries(const std::filesystem::path& dir) {
     std::filesystem::directory_iterator it(dir, ec);
     if (ec) {
         if (ec != std::errc::no_such_file_or_directory) {
-            fail(fmt::format("cannot look for stale temporary files in \"{}\": {}", dir.string(), ec.message()));
+            fail(fmt::format("cannot look for stale temporary files in \"{}\": {}", ShownPath(dir.string()),
+                             ec.message()));
         }
         return cleanup;
     }
@@ -110,17 +112,18 @@ TemporaryCleanup RemoveStaleTemporaries(const std::filesystem::path& dir) {
         }
     }
     if (ec) {
-        fail(fmt::format("cannot look for stale temporary files in \"{}\": {}", dir.string(), ec.message()));
+        fail(fmt::format("cannot look for stale temporary files in \"{}\": {}", ShownPath(dir.string()), ec.message()));
     }
 
     for (const std::filesystem::path& path : stale) {
         // unlink removes a link rather than what it points to and refuses a directory, should
         // the entry have been replaced since it was listed.
         if (::unlink(path.c_str()) == 0) {
-            Log::Info(fmt::format("Removed stale temporary file \"{}\"", path.string()));
+            Log::Info(fmt::format("Removed stale temporary file \"{}\"", ShownPath(path.string())));
             cleanup.removed.push_back(path);
         } else if (const int error = errno; error != ENOENT) {
-            fail(fmt::format("cannot remove stale temporary file \"{}\": {}", path.string(), std::strerror(error)));
+            fail(fmt::format("cannot remove stale temporary file \"{}\": {}", ShownPath(path.string()),
+                             std::strerror(error)));
         }
     }
     return cleanup;

@@ -58,11 +58,12 @@ public:
     RacetrackMeshOverrunOption MeshOverrun = RacetrackMeshOverrunOption::Extrapolate;
     /// Height shift of segments that wrap round in Loop mode, metres.
     float LoopYOffset = -0.001f;
-    // Editing aids; nothing at play time reads them.
+    // Settings for interactive track editing: stored with the track, read by nothing in
+    // the game or the track tool.
     bool ShowManipulationHandles = true;
     bool ShowOnScreenButtons = true;
     bool AutoUpdate = true;
-    /// Kept for scene data; no logic reads or writes it.
+    /// A length stored with the track; nothing computes or reads it.
     float RacetrackLength = 0;
 
     template <class V> void Fields(V& v) {

@@ -1,9 +1,10 @@
 #include "app/trikerace_track/output_file.h"
-#include "platform/fields/quote.h"
 
 #include <fmt/format.h>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/fields/quote.h"
 
 std::string CheckOutputFile(const std::string& path) {
     namespace fs = std::filesystem;

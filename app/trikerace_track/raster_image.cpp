@@ -1,5 +1,4 @@
 #include "app/trikerace_track/raster_image.h"
-#include "platform/fields/quote.h"
 
 #include <fmt/format.h>
 #include <stb_image_write.h>
@@ -7,6 +6,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <stdexcept>
+
+#include "platform/fields/quote.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "platform/app/command_line.h"
-#include "platform/fields/quote.h"
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/fields/quote.h"
 
 namespace platform {
 

@@ -460,10 +460,11 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         ctx.Fail(json.dump() + " is not a value of " + typeName + " (" + EnumNameList<E>() + ")");
     }
-    static Json Write(const E& value, FieldWriteContext&) {
+    /// A value without a name fails the write (what the writer writes, the reader reads).
+    static Json Write(const E& value, FieldWriteContext& ctx) {
         const std::string_view name = EnumName(value);
-        if (!name.empty()) return Json(std::string(name));
-        return Json(static_cast<Underlying>(value));
+        if (name.empty()) ctx.Fail(Print(value) + ": only named values can be written");
+        return Json(std::string(name));
     }
     static void Copy(E& dst, const E& src, FieldCopyContext&) { dst = src; }
     static std::string Print(const E& value) {

@@ -15,7 +15,8 @@ size_t ComponentListBase::Find(uint64_t id) const {
 
 bool ComponentListBase::Contains(const Component& c) const {
     const size_t i = Find(c.InstanceId());
-    if (i != SIZE_MAX) return _entries[i].component == &c;
+    if (i != SIZE_MAX && _entries[i].component == &c) return true;
+    // Not in the sorted entries (or only its hole is): it may have been added again during a walk.
     return std::any_of(_pending.begin(), _pending.end(), [&](const Entry& e) { return e.component == &c; });
 }
 

@@ -23,15 +23,14 @@ void ComponentRegistry::Add(ComponentType t) {
     _byType.emplace(type, std::move(t));
 }
 
-void ComponentRegistry::AddMessage(const std::string& message, std::type_index type, bool (*isA)(const Component&),
-                                   Handler run) {
+void ComponentRegistry::AddMessage(const std::string& message, MessageHandler handler) {
     auto& handlers = _messages[message];
     for (MessageHandler& h : handlers)
-        if (h.type == type) {
-            h.run = std::move(run);  // the same type and name, registered from another file
+        if (h.type == handler.type) {
+            h = std::move(handler);  // the same type and name, registered from another file
             return;
         }
-    handlers.push_back({type, isA, std::move(run)});
+    handlers.push_back(std::move(handler));
     _messageCache.clear();
 }
 
@@ -55,16 +54,14 @@ const std::function<void(Component&)>* ComponentRegistry::FindMessage(const Comp
     const std::type_index dynamicType = typeid(c);
     auto& forType = _messageCache[dynamicType];
     if (auto cached = forType.find(message); cached != forType.end()) return cached->second;
-    const Handler* found = nullptr;
+    // The most derived of the types the component is that registered the message. They are
+    // all bases of its type, so along single inheritance they form one chain.
+    const MessageHandler* best = nullptr;
     if (auto it = _messages.find(message); it != _messages.end()) {
-        for (const MessageHandler& h : it->second) {
-            if (h.type == dynamicType) {
-                found = &h.run;  // its own type's handler wins
-                break;
-            }
-            if (!found && h.isA(c)) found = &h.run;
-        }
+        for (const MessageHandler& h : it->second)
+            if (h.isA(c) && (!best || h.DerivesFrom(*best))) best = &h;
     }
+    const Handler* found = best ? &best->run : nullptr;
     forType.emplace(message, found);
     return found;
 }

@@ -61,12 +61,25 @@ public:
         return true;
     }
     /// Registers T::op as the handler of message for components of type T and of every
-    /// type derived from T. Where a component's type and one of its bases both register a
-    /// name, its own type's handler runs; declare op virtual where a derived type changes it.
+    /// type derived from T. Where several types a component is registered the same name,
+    /// the most derived one's handler runs (its own type's, else its nearest base's).
     template <class T> bool RegisterMessage(const std::string& message, void (T::*op)()) {
-        AddMessage(
-            message, typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
-            [op](Component& c) { (dynamic_cast<T&>(c).*op)(); });
+        MessageHandler h;
+        h.type = typeid(T);
+        h.isA = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        // Whether one registered type derives from another, known without an instance of
+        // either: a T* thrown is caught as a pointer to any of T's bases.
+        h.throwPointer = [] { throw static_cast<T*>(nullptr); };  // NOLINT(misc-throw-by-value-catch-by-reference)
+        h.catchesPointer = [](void (*thrower)()) {
+            try {
+                thrower();
+            } catch (T*) {  // NOLINT(misc-throw-by-value-catch-by-reference)
+                return true;
+            } catch (...) {}
+            return false;
+        };
+        h.run = [op](Component& c) { (dynamic_cast<T&>(c).*op)(); };
+        AddMessage(message, std::move(h));
         return true;
     }
 
@@ -83,12 +96,16 @@ private:
     struct MessageHandler {
         std::type_index type = typeid(void);
         bool (*isA)(const Component&) = nullptr;
+        void (*throwPointer)() = nullptr;              // throws a null pointer of the type
+        bool (*catchesPointer)(void (*)()) = nullptr;  // catches what a thrower throws as this type
         Handler run;
+        // This handler's type derives from other's (or is it).
+        bool DerivesFrom(const MessageHandler& other) const { return other.catchesPointer(throwPointer); }
     };
     // Registers a type; a second type under a name already taken is a programming error
     // (std::logic_error, at start-up). The same type again is nothing.
     void Add(ComponentType t);
-    void AddMessage(const std::string& message, std::type_index type, bool (*isA)(const Component&), Handler run);
+    void AddMessage(const std::string& message, MessageHandler handler);
 
     std::unordered_map<std::string, std::type_index> _byName;
     std::unordered_map<std::type_index, ComponentType> _byType;

@@ -118,7 +118,8 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;  // true once placed in the world and active
     bool _destroyPending = false;
-    Scene* _scene = nullptr;  // for roots; children take their root's scene
+    bool _destroying = false;  // its destruction has begun (OnDisable and OnDestroy are running)
+    Scene* _scene = nullptr;   // for roots; children take their root's scene
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
 };

@@ -1,5 +1,4 @@
 #include "platform/scene/world.h"
-#include "platform/fields/quote.h"
 
 #include <algorithm>
 #include <cassert>
@@ -7,6 +6,7 @@
 
 #include "platform/core/guarded.h"
 #include "platform/core/log.h"
+#include "platform/fields/quote.h"
 #include "platform/scene/object_path.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
@@ -33,8 +33,11 @@ World::~World() {
     _teardown = true;
     for (auto& r : _routines) DestroyRoutine(r.handle);
     _routines.clear();
-    while (!_systems.empty()) _systems.pop_back();  // last registered first
-    _systemsByType.clear();
+    // Last registered first; each is no longer found once its destruction begins.
+    while (!_systems.empty()) {
+        _systemsByType.erase(typeid(*_systems.back()));
+        _systems.pop_back();
+    }
     auto& worlds = LiveWorlds();
     worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
 }
@@ -212,6 +215,10 @@ void World::Destroy(Component& component) {
 void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
 
 void World::DestroyNow(SceneObject& object) {
+    // Once: a child's OnDestroy that destroys its parent at once (a tool's world) finds it
+    // already on its way.
+    if (object._destroying) return;
+    object._destroying = true;
     // Children first, so a parent's OnDestroy still sees a consistent subtree above it.
     while (!object._transform->_children.empty()) DestroyNow(object._transform->_children.back()->GetSceneObject());
     if (object._activeInHierarchy) {
@@ -220,12 +227,14 @@ void World::DestroyNow(SceneObject& object) {
         OnObjectDeactivated(object);
     }
     KillRoutinesOf(object);
-    for (auto& c : object._components) {
-        if (c->_awoken) Guarded([&] { c->OnDestroy(); });
-        LeaveLive(*c);  // an OnDestroy may have reactivated the object
-        _behaviours.Remove(*c);
+    // By index: an OnDestroy may add components to its object (they go with it, never awake).
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (c._awoken) Guarded([&] { c.OnDestroy(); });
+        LeaveLive(c);  // an OnDestroy may have reactivated the object
+        _behaviours.Remove(c);
         // Cleared, not erased: a tool destroys at once, also from inside the start pass.
-        std::replace(_startQueue.begin(), _startQueue.end(), c.get(), static_cast<Component*>(nullptr));
+        std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     }
     // A component queued for removal (also from an OnDestroy just above) goes with its object.
     for (auto& c : object._components)

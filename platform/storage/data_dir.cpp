@@ -1,5 +1,4 @@
 #include "platform/storage/data_dir.h"
-#include "platform/fields/quote.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <fmt/format.h>
+
+#include "platform/fields/quote.h"
 
 namespace platform {
 

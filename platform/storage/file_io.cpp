@@ -1,5 +1,4 @@
 #include "platform/storage/file_io.h"
-#include "platform/fields/quote.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,9 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+
+#include "platform/fields/quote.h"
+#include "platform/storage/temp_files.h"
 
 namespace platform {
 
@@ -96,7 +98,8 @@ WriteResult WriteBytesAtomic(const std::filesystem::path& path, const std::uint8
     // The rename would replace whatever is there: a link the user made to a file elsewhere,
     // a pipe or a device. Only a regular file (or nothing) is ours to replace.
     struct stat existing {};
-    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    const bool replacing = ::lstat(path.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
         return fail(fmt::format("cannot replace the file: it is {}, not a regular file", KindOf(existing.st_mode)));
     }
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -107,8 +110,8 @@ WriteResult WriteBytesAtomic(const std::filesystem::path& path, const std::uint8
     int fd = -1;
     int openError = 0;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = dir / fmt::format(".{}.tmp{}-{}", path.filename().string(), static_cast<long>(::getpid()),
-                                 g_tempCounter.fetch_add(1));
+        temp = dir /
+               TemporaryFileName(path.filename().string(), static_cast<long>(::getpid()), g_tempCounter.fetch_add(1));
         if (FaultAt(WriteStage::CreateTemp)) {
             openError = kSimulatedError;
             break;
@@ -130,6 +133,10 @@ WriteResult WriteBytesAtomic(const std::filesystem::path& path, const std::uint8
         ::unlink(temp.c_str());
         return fail(what);
     };
+    // The new file takes the permissions of the one it replaces.
+    if (replacing && ::fchmod(file.Get(), existing.st_mode & 07777) != 0) {
+        return failAndRemove(fmt::format("cannot keep the file's permissions: {}", SystemError(errno)));
+    }
 
     if (FaultAt(WriteStage::Write)) {
         // Leave a half-written temporary file behind, as a full disk would.
@@ -176,15 +183,27 @@ ReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
         return result;
     };
 
-    // Non-blocking, so that opening a named pipe cannot hang; it is refused below.
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // What is there is looked at before it is opened, so that a device is never opened
+    // (opening one can act on it); then again on the open file, in case it was swapped
+    // meanwhile. Non-blocking and without taking a terminal, so that even that open of a
+    // pipe or a device put in place at that moment cannot hang or act.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        ReadResult result = fail(error == ENOENT ? std::string("no such file") : SystemError(error));
+        result.missing = error == ENOENT;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail(fmt::format("it is {}, not a regular file", KindOf(info.st_mode)));
+    }
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file.Valid()) {
         const int error = errno;
         ReadResult result = fail(error == ENOENT ? std::string("no such file") : SystemError(error));
         result.missing = error == ENOENT;
         return result;
     }
-    struct stat info {};
     if (::fstat(file.Get(), &info) != 0) {
         return fail(SystemError(errno));
     }

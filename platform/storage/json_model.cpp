@@ -1,7 +1,8 @@
 #include "platform/storage/json_model.h"
-#include "platform/fields/quote.h"
 
 #include <fmt/format.h>
+
+#include "platform/fields/quote.h"
 
 namespace platform {
 

@@ -5,9 +5,10 @@
 #include <limits>
 #include <system_error>
 
+#include <csignal>
+
 #include <sys/types.h>
 #include <unistd.h>
-#include <csignal>
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 // What game code holds of a running tween: a weak handle to configure or stop it.
 // Settings chain and apply from the next step on:
 //
-//   Tweens::ScaleTo(transform, {2, 2, 2}, 0.5f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::OutCubic);
+//   GetWorld().GetSystem<Tweens>().ScaleTo(transform, {2, 2, 2}, 0.5f).SetLoops(2, LoopType::Yoyo);
 //
 // Once the tween has ended (completed, killed, target lost) every call does nothing.
 #pragma once

@@ -33,12 +33,16 @@ void Tweens::RemoveEnded() {
 }
 
 void Tweens::Update(float gameDeltaTime, float realDeltaTime) {
-    // A copy, so that callbacks may start or kill tweens while this pass runs.
-    const std::vector<std::shared_ptr<Tween>> pass = _running;
-    for (const auto& tween : pass) {
+    // By index over the tweens there were at the start: a callback may start tweens (they
+    // are appended, and first advanced by the next call) or kill some (they are skipped).
+    const size_t n = _running.size();
+    _updating = true;
+    for (size_t i = 0; i < n; ++i) {
+        const std::shared_ptr<Tween> tween = _running[i];
         // A throwing completion callback is logged; the other tweens go on.
         Guarded([&] { tween->Advance(tween->realTime ? realDeltaTime : gameDeltaTime); });
     }
+    _updating = false;
     RemoveEnded();
 }
 
@@ -51,7 +55,7 @@ int Tweens::ActiveCount() const {
 
 void Tweens::KillAll() {
     for (const auto& tween : _running) tween->Kill();
-    RemoveEnded();
+    if (!_updating) RemoveEnded();  // else at the end of the pass, which walks the list by index
 }
 
 }  // namespace platform

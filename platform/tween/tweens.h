@@ -49,6 +49,7 @@ private:
     void RemoveEnded();
 
     std::vector<std::shared_ptr<Tween>> _running;
+    bool _updating = false;  // an Update pass is walking _running
 };
 
 }  // namespace platform

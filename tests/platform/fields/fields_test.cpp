@@ -282,9 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FieldCodecs, EnumerationsAreWrittenAndPrintedByName) {
     EXPECT_EQ(Written(Gear::First), R"("First")");
     EXPECT_EQ(PrintField(Gear::Reverse), "Reverse");
-    // Only code can make a value without a name: it is written as its number, which reads
-    // back as refused rather than as some other value.
-    EXPECT_EQ(Written(Gear::Unnamed), "9");
+    // Only code can make a value without a name: writing it fails, naming the field, as no
+    // reader would take it back.
+    FieldWriteContext ctx;
+    ctx.path = {"gear"};
+    try {
+        WriteField(Gear::Unnamed, ctx);
+        ADD_FAILURE() << "wrote a value without a name";
+    } catch (const FieldError& e) {
+        EXPECT_STREQ(e.what(), "/gear: 9 (no value of fields_test::Gear): only named values can be written");
+    }
     EXPECT_EQ(PrintField(Gear::Unnamed), "9 (no value of fields_test::Gear)");
 }
 

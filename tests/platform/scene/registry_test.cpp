@@ -26,7 +26,10 @@ class QuietSiren : public Siren {
 public:
     void LevelCompleted() { Record(*this, "QuietSiren.LevelCompleted"); }
 };
+/// Registers nothing itself: the handler of its nearest base that has one runs.
+class QuieterSiren : public QuietSiren {};
 TRIKE_COMPONENT(Siren);
+TRIKE_COMPONENT(QuieterSiren);
 TRIKE_COMPONENT(LoudSiren);
 TRIKE_COMPONENT(QuietSiren);
 TRIKE_MESSAGE(Siren, LevelStarted);
@@ -50,12 +53,15 @@ TEST(Registry, AMessageReachesComponentsOfDerivedTypesAndTheirOwnHandlerWins) {
     object.AddComponent<Siren>();
     object.AddComponent<LoudSiren>();
     object.AddComponent<QuietSiren>();
+    object.AddComponent<QuieterSiren>();
     w.world.SendMessage(object, "LevelStarted");
     w.world.SendMessage(object, "LevelCompleted");
     w.world.SendMessage(object, "NoSuchMessage");
     EXPECT_EQ(CallLog(), (Calls{"Controller.Siren.LevelStarted", "Controller.LoudSiren.LevelStarted",
-                                "Controller.Siren.LevelStarted", "Controller.Siren.LevelCompleted",
-                                "Controller.Siren.LevelCompleted", "Controller.QuietSiren.LevelCompleted"}));
+                                "Controller.Siren.LevelStarted", "Controller.Siren.LevelStarted",
+                                "Controller.Siren.LevelCompleted", "Controller.Siren.LevelCompleted",
+                                "Controller.QuietSiren.LevelCompleted", "Controller.QuietSiren.LevelCompleted"}))
+        << "QuieterSiren takes QuietSiren's LevelCompleted, not Siren's registered before it";
 }
 
 }  // namespace

@@ -217,6 +217,18 @@ TEST_F(SceneFiles, AnEndlessDeviceIsRefusedAtOnceAsNotARegularFile) {
     }
 }
 
+TEST_F(SceneFiles, AFileLargerThanAnySceneIsRefusedUnread) {
+    const std::string path = WriteTemp("huge", "{}");
+    std::filesystem::resize_file(path, (64u << 20) + 1);  // sparse: nothing is written
+    try {
+        w.world.LoadSceneFile(path);
+        ADD_FAILURE() << "loaded a 64 MB file";
+    } catch (const SceneFileError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": it holds 67108865 bytes, more than the limit of 67108864");
+    }
+    std::filesystem::remove(path);
+}
+
 TEST_F(SceneFiles, TemplateThatRefersToItselfIsRefused) {
     EXPECT_THROW(w.world.LoadTemplate(Data("templates/loop.json")), SceneFileError);
     EXPECT_EQ(Probe::alive, 0);

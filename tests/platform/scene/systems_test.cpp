@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/bounds_renderer.h"
 #include "platform/scene/component_list.h"
 #include "platform/scene/event_queue.h"
 #include "platform/tween/tweens.h"
@@ -149,6 +150,46 @@ TEST(ComponentList, ChangesDuringAWalkFollowTheWalkRules) {
     EXPECT_FALSE(list.Contains(*made[0]));
 }
 
+TEST(ComponentList, AMemberRemovedAddedAndRemovedAgainDuringAWalkIsGone) {
+    TestWorld w;
+    Component& a = w.Object("A").GetTransform();
+    Component& b = w.Object("B").GetTransform();
+    ComponentList<Component> list;
+    list.Add(a);
+    list.Add(b);
+    std::vector<std::string> visited;
+    list.ForEach([&](Component& c) {
+        visited.push_back(c.Name());
+        if (c.Name() == "A") {
+            list.Remove(b);  // a hole
+            list.Add(b);     // back, waiting for the next walk
+            list.Remove(b);  // and gone again
+            EXPECT_FALSE(list.Contains(b));
+        }
+    });
+    EXPECT_EQ(visited, (Calls{"A"}));
+    EXPECT_EQ(list.Size(), 1u);
+    EXPECT_EQ(list.ToVector(), std::vector<Component*>{&a});
+}
+
+/// Toggles its object's activity from a handler, while the world walks its components.
+class Flicker : public platform::Behaviour {
+public:
+    void OnApplicationPause(bool) override {
+        GetSceneObject().SetActive(false);
+        GetSceneObject().SetActive(true);
+        GetSceneObject().SetActive(false);
+    }
+};
+TRIKE_COMPONENT(Flicker);
+
+TEST_F(Systems, LookupsFollowActivityChangedDuringAWalkOfTheWorld) {
+    w.Add<Flicker>("Flicker");
+    w.loop.NotifyPause(true);
+    EXPECT_TRUE(w.world.FindObjectsOfType<Flicker>().empty()) << "inactive at the end";
+    EXPECT_EQ(w.world.FindObjectOfType<Flicker>(), nullptr);
+}
+
 // ---------------------------------------------------------------- contact events
 
 /// Posts contact events during its physics step, as the physics system will: the
@@ -252,6 +293,48 @@ TEST(WorldTeardown, RunsEveryOnDisableAndOnDestroyOnceChildrenFirstWithItsSystem
         << "scenes in load order, then the survivors; never-woken components get nothing";
     EXPECT_EQ(CallLog().back(), "serving destroyed") << "systems go after every object";
     EXPECT_EQ(Probe::alive, 0);
+}
+
+TEST(WorldTeardown, AnOnDestroyThatAddsComponentsOrDestroysItsParentAtOnce) {
+    CallLog().clear();
+    auto w = std::make_unique<TestWorld>(/*playing=*/false);
+    auto& parent = w->Add<Probe>("Parent");
+    auto& child = w->Add<Probe>("Child", &parent.GetTransform());
+    // A tool's world destroys at once: the child's OnDestroy destroying its parent, which is
+    // already being destroyed, must not start it over; components added on the way go too.
+    child.on["OnDestroy"] = [&](Probe& self) {
+        for (int i = 0; i < 8; ++i) self.GetSceneObject().AddComponent<platform::BoundsRenderer>();
+        self.GetWorld().Destroy(parent.GetSceneObject());
+    };
+    w->world.Destroy(parent.GetSceneObject());
+    EXPECT_EQ(LogWith("OnDestroy"), (Calls{"Child.OnDestroy", "Parent.OnDestroy"}));
+    w.reset();
+    EXPECT_EQ(LogWith("OnDestroy").size(), 2u);
+    EXPECT_EQ(Probe::alive, 0);
+}
+
+/// Looks for systems of its world while it is destroyed.
+class LookingSystem : public platform::System {
+public:
+    explicit LookingSystem(World& world) : _world(world) {}
+    ~LookingSystem() override {
+        Record(std::string("self ") + (_world.FindSystem<LookingSystem>() ? "found" : "gone") + ", serving " +
+               (_world.FindSystem<ServingSystem>() ? "found" : "gone"));
+    }
+    bool RunsIn(FramePhase) const override { return false; }
+    void Step(World&, FramePhase, float) override {}
+
+private:
+    World& _world;
+};
+
+TEST(WorldTeardown, ASystemIsNotFoundOnceItsDestructionBegins) {
+    CallLog().clear();
+    auto w = std::make_unique<TestWorld>();
+    w->world.AddSystem<ServingSystem>();
+    w->world.AddSystem<LookingSystem>(w->world);
+    w.reset();
+    EXPECT_EQ(CallLog(), (Calls{"self gone, serving found", "serving destroyed"})) << "last registered first";
 }
 
 TEST(WorldTeardown, TwoWorldsAliveAtOnceKeepTheirOwnClocks) {

@@ -49,6 +49,12 @@ TEST(WriteFileAtomic, CreatesAndReplacesTheFile) {
     EXPECT_EQ(*back.bytes, binary);
 
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.save"}) << "no temporary file is left";
+
+    // The replacement keeps the permissions the file had.
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(WriteFileAtomic(path, std::string_view("again")).Ok());
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(WriteFileAtomic, AFailureAtAnyStageKeepsThePreviousFile) {

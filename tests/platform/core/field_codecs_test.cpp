@@ -12,33 +12,14 @@
 #include "platform/core/vector4.h"
 #include "platform/fields/fields.h"
 #include "tests/platform/core/core_test_util.h"
+#include "tests/platform/fields/field_test_util.h"
 
 namespace platform {
 namespace {
 
-template <class T> T Read(const std::string& text) {
-    T value{};
-    FieldReadContext ctx;
-    ReadField(Json::parse(text), value, ctx);
-    return value;
-}
-
-template <class T> std::string ReadError(const std::string& text) {
-    T value{};
-    FieldReadContext ctx;
-    ctx.path = {"v"};
-    try {
-        ReadField(Json::parse(text), value, ctx);
-    } catch (const FieldError& e) {
-        return e.what();
-    }
-    return "";
-}
-
-template <class T> std::string Written(const T& value) {
-    FieldWriteContext ctx;
-    return WriteField(value, ctx).dump();
-}
+using platform::testing::ReadError;
+using platform::testing::Written;
+template <class T> T Read(const std::string& text) { return platform::testing::ReadValue<T>(text); }
 
 TEST(CoreFieldCodecs, VectorsAreArraysOfTheirFloats) {
     EXPECT_EQ(Read<Vector2>("[1, -2.5]"), Vector2(1, -2.5f));

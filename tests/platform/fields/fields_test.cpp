@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/fields/field_test_util.h"
+
 namespace fields_test {
 
 // Explicit values that are neither 0-based nor dense, and one value with no name.
@@ -127,29 +129,9 @@ std::string ReadSettings(const std::string& text, Settings& s, UnknownMembers un
     return "";
 }
 
-template <class T> std::string ReadError(const std::string& text) {
-    T value{};
-    FieldReadContext ctx;
-    ctx.path = {"v"};
-    try {
-        ReadField(Json::parse(text), value, ctx);
-    } catch (const FieldError& e) {
-        return e.what();
-    }
-    return "";
-}
-
-template <class T> T ReadValue(const std::string& text) {
-    T value{};
-    FieldReadContext ctx;
-    ReadField(Json::parse(text), value, ctx);
-    return value;
-}
-
-template <class T> std::string Written(const T& value) {
-    FieldWriteContext ctx;
-    return WriteField(value, ctx).dump();
-}
+using platform::testing::ReadError;
+using platform::testing::ReadValue;
+using platform::testing::Written;
 
 TEST(FieldCodecs, EveryKindRoundTrips) {
     Settings s;

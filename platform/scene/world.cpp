@@ -35,7 +35,8 @@ World::~World() {
     _routines.clear();
     // Last registered first; each is no longer found once its destruction begins.
     while (!_systems.empty()) {
-        _systemsByType.erase(typeid(*_systems.back()));
+        const System& last = *_systems.back();
+        _systemsByType.erase(typeid(last));
         _systems.pop_back();
     }
     auto& worlds = LiveWorlds();

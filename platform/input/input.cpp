@@ -32,13 +32,9 @@ bool Input::GetKeyDown(KeyCode key) const {
 }
 
 void Input::Latch() {
+    // No source: nothing happens, and the screen keeps its size.
     InputFrame next = _source ? _source->Poll() : InputFrame{};
-    if (next.screenWidth <= 0 || next.screenHeight <= 0) {
-        next.screenWidth = _frame.screenWidth;
-        next.screenHeight = _frame.screenHeight;
-    }
-    if (!_source) {
-        // No source: nothing happens, and the screen keeps its size.
+    if (!_source || next.screenWidth <= 0 || next.screenHeight <= 0) {
         next.screenWidth = _frame.screenWidth;
         next.screenHeight = _frame.screenHeight;
     }

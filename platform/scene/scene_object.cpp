@@ -38,14 +38,8 @@ void SceneObject::RefreshActive(bool parentActive) {
     bool now = _activeSelf && parentActive;
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
-    if (now) {
-        for (auto& c : _components)
-            if (!c->_destroyPending) _world->JoinLive(*c);
-        _world->OnObjectActivated(*this);
-    } else {
-        for (auto& c : _components) _world->LeaveLive(*c);
-        _world->OnObjectDeactivated(*this);
-    }
+    if (now) _world->OnObjectActivated(*this);
+    else _world->OnObjectDeactivated(*this);
     // A callback may have changed this object's state again; children follow what holds now.
     for (size_t i = 0; i < _transform->Children().size(); ++i)
         _transform->Children()[i]->GetSceneObject().RefreshActive(_activeInHierarchy);
@@ -56,10 +50,7 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     c._object = this;
     _components.push_back(std::move(component));
     _world->RegisterComponent(c);
-    if (_activeInHierarchy) {
-        _world->JoinLive(c);
-        _world->OnObjectActivated(*this);
-    }
+    if (_activeInHierarchy) _world->OnObjectActivated(*this);
     return c;
 }
 

@@ -163,6 +163,9 @@ void World::RegisterComponent(Component& c) {
 }
 
 void World::OnObjectActivated(SceneObject& o) {
+    // Into the lookups first, all of them: an Awake finds the object's other components.
+    for (auto& c : o._components)
+        if (!c->_destroyPending) JoinLive(*c);
     // Index loop: Awake may add components to this object.
     for (size_t i = 0; i < o._components.size(); ++i) {
         Component& c = *o._components[i];
@@ -182,6 +185,8 @@ void World::OnObjectActivated(SceneObject& o) {
 }
 
 void World::OnObjectDeactivated(SceneObject& o) {
+    // Out of the lookups first: an OnDisable no longer finds its own object.
+    for (auto& c : o._components) LeaveLive(*c);
     for (size_t i = 0; i < o._components.size(); ++i) {
         Component& c = *o._components[i];
         if (c._enabledCalled) {
@@ -224,7 +229,6 @@ void World::DestroyNow(SceneObject& object) {
     while (!object._transform->_children.empty()) DestroyNow(object._transform->_children.back()->GetSceneObject());
     if (object._activeInHierarchy) {
         object._activeInHierarchy = false;
-        for (auto& c : object._components) LeaveLive(*c);
         OnObjectDeactivated(object);
     }
     KillRoutinesOf(object);
@@ -318,9 +322,13 @@ SceneObject& World::CloneDetached(const SceneObject& original) {
 
 SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
     SceneObject& copy = CloneDetached(original);
+    PlaceCopy(copy, parent);
+    return copy;
+}
+
+void World::PlaceCopy(SceneObject& copy, Transform* parent) {
     if (parent) copy.GetTransform().SetParent(parent, false);
     else PlaceRoots(*_active, {&copy});
-    return copy;
 }
 
 SceneObject& World::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
@@ -329,8 +337,7 @@ SceneObject& World::Instantiate(const SceneObject& original, Vector3 position, Q
     // The world pose as a local one under parent, set before the copy wakes.
     t.SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
     t.SetLocalRotation(parent ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation);
-    if (parent) t.SetParent(parent, false);
-    else PlaceRoots(*_active, {&copy});
+    PlaceCopy(copy, parent);
     return copy;
 }
 

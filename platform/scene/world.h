@@ -240,6 +240,8 @@ private:
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& c);
     void UnloadNow(Scene& scene);
+    // Puts a detached copy under parent, or makes it a root of the active scene; it wakes there.
+    void PlaceCopy(SceneObject& copy, Transform* parent);
     // Destroys every object (scenes in load order, then survivors, templates and
     // detached objects), children first, until none is left.
     void TearDown();

@@ -8,16 +8,15 @@
 namespace platform {
 
 void EventQueue::Post(SceneObject& receiver, Key key, std::function<void(Component&)> call) {
-    _events.push_back({key, _nextSequence++, Ref<SceneObject>(receiver), std::move(call)});
+    _events.push_back({key, Ref<SceneObject>(receiver), std::move(call)});
 }
 
 void EventQueue::Deliver() {
     while (!_events.empty()) {
         std::vector<Event> batch = std::move(_events);
         _events.clear();
-        std::sort(batch.begin(), batch.end(), [](const Event& a, const Event& b) {
-            return a.key != b.key ? a.key < b.key : a.sequence < b.sequence;
-        });
+        // Stable: events of equal keys keep the order they were posted in.
+        std::stable_sort(batch.begin(), batch.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
         for (Event& e : batch) {
             // Checked before each component: a handler may deactivate its own object, or add
             // components to it (walked by index for that reason).

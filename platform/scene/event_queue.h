@@ -46,12 +46,10 @@ public:
 private:
     struct Event {
         Key key;
-        size_t sequence = 0;
         Ref<SceneObject> receiver;
         std::function<void(Component&)> call;
     };
-    std::vector<Event> _events;
-    size_t _nextSequence = 0;
+    std::vector<Event> _events;  // in posting order
 };
 
 }  // namespace platform

@@ -27,9 +27,9 @@ public:
     void Remove(const Component& c);
     bool Contains(const Component& c) const;
     /// No members.
-    bool Empty() const { return _live == 0; }
+    bool Empty() const { return Size() == 0; }
     /// Number of members (additions made during a walk included).
-    size_t Size() const { return _live; }
+    size_t Size() const { return _entries.size() - _holes + _pending.size(); }
 
     /// Calls fn(Component&) for each member in creation order (see the rules above).
     template <class Fn> void ForEachComponent(Fn&& fn) {
@@ -57,16 +57,20 @@ private:
         uint64_t id = 0;
         Component* component = nullptr;  // nullptr: a hole left by Remove
     };
+    static bool ById(const Entry& a, const Entry& b) { return a.id < b.id; }
+
     void BeginWalk() { ++_walkDepth; }
     void EndWalk();
-    // Index of the entry with that id in the sorted list, or npos.
+    // The first entry whose id is not below id.
+    std::vector<Entry>::const_iterator LowerBound(uint64_t id) const;
+    // Index of the entry with that id in the sorted list, or SIZE_MAX.
     size_t Find(uint64_t id) const;
-    void MergePending();
+    // Drops the holes and merges the additions made during walks.
+    void Sweep();
 
     std::vector<Entry> _entries;  // ascending ids
     std::vector<Entry> _pending;  // added during a walk; merged when the last walk ends
     size_t _holes = 0;
-    size_t _live = 0;
     int _walkDepth = 0;
 };
 

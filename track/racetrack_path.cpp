@@ -71,8 +71,7 @@ public:
             else if (curve.Type == RacetrackCurveType::Bezier) BezierCurve(curve, endDir, *zCurve);
             else
                 Log::Error(fmt::format("Curve ({}) has the unknown type {}: it yields no segments",
-                                       platform::Sanitized(curve.Name(), platform::kQuotedMaxChars),
-                                       static_cast<int>(curve.Type)));
+                                       platform::Sanitized(curve.Name()), static_cast<int>(curve.Type)));
         }
         // The closing segment, from the final state.
         Emit(_curves.empty() ? nullptr : _curves.back(), _dirDelta);
@@ -148,8 +147,7 @@ private:
             Log::Error(
                 fmt::format("Curve ({}) is a Bezier curve of {} segments, more than the {} the track has left "
                             "of its {}: the curve is skipped and yields no segments",
-                            platform::Sanitized(curve.Name(), platform::kQuotedMaxChars), lookup.size(), SegmentsLeft(),
-                            kMaxSegmentsPerTrack));
+                            platform::Sanitized(curve.Name()), lookup.size(), SegmentsLeft(), kMaxSegmentsPerTrack));
             SkipBezier(curve, endDir);
             return;
         }
@@ -168,7 +166,7 @@ private:
             Log::Warning(
                 fmt::format("Curve ({}) is a Bezier curve shorter than one segment ({} m): it yields a "
                             "single segment",
-                            platform::Sanitized(curve.Name(), platform::kQuotedMaxChars), _s));
+                            platform::Sanitized(curve.Name()), _s));
         curve.Length = _s * static_cast<float>(lookup.size());
         _extensionDelta = (curve.Widening - _widening) / curve.Length * _s;
         for (const float t : lookup) {
@@ -221,15 +219,14 @@ private:
         Log::Error(
             fmt::format("Curve ({}) is an arc with Length {}, which must be greater than 0 and fit in the {} "
                         "segments the track has left of its {}: the curve is skipped and yields no segments",
-                        platform::Sanitized(curve.Name(), platform::kQuotedMaxChars), curve.Length, SegmentsLeft(),
-                        kMaxSegmentsPerTrack));
+                        platform::Sanitized(curve.Name()), curve.Length, SegmentsLeft(), kMaxSegmentsPerTrack));
     }
 
     static void LogOutOfRange(const RacetrackCurve& curve, const char* kind, Vector3 p) {
-        Log::Error(fmt::format(
-            "Curve ({}) is {} that reaches ({}, {}, {}), farther than {} m from the track's "
-            "origin on an axis: the curve is skipped and yields no segments",
-            platform::Sanitized(curve.Name(), platform::kQuotedMaxChars), kind, p.x, p.y, p.z, kMaxCoordinate));
+        Log::Error(
+            fmt::format("Curve ({}) is {} that reaches ({}, {}, {}), farther than {} m from the track's "
+                        "origin on an axis: the curve is skipped and yields no segments",
+                        platform::Sanitized(curve.Name()), kind, p.x, p.y, p.z, kMaxCoordinate));
     }
 
     size_t SegmentsLeft() const { return kMaxSegmentsPerTrack - std::min(_segments.size(), kMaxSegmentsPerTrack); }

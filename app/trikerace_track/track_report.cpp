@@ -46,10 +46,9 @@ std::string TrackReport(Racetrack& track, const std::string& file) {
         if (!c.CanRespawn) flags += " no-respawn";
         if (c.AlignMeshesToEnd) flags += " align-end";
         out +=
-            fmt::format("  {:>3}  {:<16} {:<6} {:>9.2f}  {:<24} {:<14} {:<26}{}\n", i,
-                        platform::Sanitized(c.Name(), platform::kQuotedMaxChars), platform::PrintField(c.Type),
-                        c.Length, Vec(c.Angles, 1), fmt::format("{:.2f} / {:.2f}", c.Widening.Left, c.Widening.Right),
-                        Vec(c.EndPosition), flags);
+            fmt::format("  {:>3}  {:<16} {:<6} {:>9.2f}  {:<24} {:<14} {:<26}{}\n", i, platform::Sanitized(c.Name()),
+                        platform::PrintField(c.Type), c.Length, Vec(c.Angles, 1),
+                        fmt::format("{:.2f} / {:.2f}", c.Widening.Left, c.Widening.Right), Vec(c.EndPosition), flags);
     }
 
     out += fmt::format("\nPath: {} segments, total length {:.2f} m, ends at {} heading {:.1f} deg\n",

@@ -115,6 +115,8 @@ bool NeedsEscaping(std::string_view text) {
     return false;
 }
 
+std::string DoubleQuoted(std::string_view text) { return "\"" + Sanitized(text) + "\""; }
+
 std::string ShownPath(std::string_view path) {
     if (path.size() <= kShownPathMaxChars && !NeedsEscaping(path)) return std::string(path);
     return Quoted(path, kShownPathMaxChars);

@@ -20,7 +20,9 @@ std::string Quoted(std::string_view text, std::size_t maxChars = kQuotedMaxChars
 
 /// The same escaping and cut without the quotes (and with quotes left as they are), for a
 /// message made elsewhere that may carry outside text, such as a parser's error.
-std::string Sanitized(std::string_view text, std::size_t maxChars);
+std::string Sanitized(std::string_view text, std::size_t maxChars = kQuotedMaxChars);
+/// Sanitized text between double quotes, for messages that quote names that way.
+std::string DoubleQuoted(std::string_view text);
 
 /// Longest file path a message shows whole.
 inline constexpr std::size_t kShownPathMaxChars = 1024;

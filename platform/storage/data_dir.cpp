@@ -24,10 +24,6 @@ const char* EnvOrNull(const char* name) {
     return (value != nullptr && value[0] != '\0') ? value : nullptr;
 }
 
-// Quotes a file name for a message, showing control bytes escaped (quote.h) so a stray
-// NUL or newline from scene data stays visible.
-std::string QuotedName(std::string_view text) { return "\"" + Sanitized(text, kQuotedMaxChars) + "\""; }
-
 }  // namespace
 
 DataPath DataDir::Default() {
@@ -143,7 +139,7 @@ std::string DataDir::CheckFileName(std::string_view fileName) {
         return {};
     }
     return fmt::format("refused data file name {}: {}; it must be a plain file name inside the data directory",
-                       QuotedName(fileName), reason);
+                       DoubleQuoted(fileName), reason);
 }
 
 DataPath DataDir::Combine(const std::filesystem::path& dir, std::string_view fileName) {

@@ -328,9 +328,6 @@ NrbfReadResult Undecodable(std::string reason) {
     return result;
 }
 
-// Names read from a file: escaped and cut like any outside text in a message.
-std::string Quote(std::string_view text) { return "\"" + Sanitized(text, kQuotedMaxChars) + "\""; }
-
 }  // namespace
 
 const char* NrbfTypeName(NrbfType type) {
@@ -550,7 +547,7 @@ NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes) {
         }
         for (std::size_t k = 0; k < i; ++k) {
             if (record.members[k].name == record.members[i].name) {
-                in.FailAt(nameAt, fmt::format("member name {} appears twice", Quote(record.members[i].name)));
+                in.FailAt(nameAt, fmt::format("member name {} appears twice", DoubleQuoted(record.members[i].name)));
                 return failed();
             }
         }
@@ -558,7 +555,7 @@ NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> binaryTypes(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = in.Offset();
-        const std::string what = fmt::format("the type of member {}", Quote(record.members[i].name));
+        const std::string what = fmt::format("the type of member {}", DoubleQuoted(record.members[i].name));
         if (!in.Byte(binaryTypes[i], what)) {
             return failed();
         }
@@ -574,7 +571,7 @@ NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes) {
             continue;
         }
         const std::size_t at = in.Offset();
-        const std::string what = fmt::format("the primitive type of member {}", Quote(record.members[i].name));
+        const std::string what = fmt::format("the primitive type of member {}", DoubleQuoted(record.members[i].name));
         std::uint8_t primitive = 0;
         if (!in.Byte(primitive, what)) {
             return failed();
@@ -597,7 +594,7 @@ NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes) {
     std::int32_t nextStringId = kFirstStringId;
     for (NrbfMember& member : record.members) {
         const std::size_t at = in.Offset();
-        const std::string what = fmt::format("the value of member {}", Quote(member.name));
+        const std::string what = fmt::format("the value of member {}", DoubleQuoted(member.name));
         switch (member.type) {
             case NrbfType::Boolean: {
                 std::uint8_t value = 0;
@@ -669,19 +666,21 @@ NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes, const NrbfCla
     const NrbfClassRecord& record = *result.record;
     std::string mismatch;
     if (record.className != shape.className) {
-        mismatch = fmt::format("the class is {}, expected {}", Quote(record.className), Quote(shape.className));
+        mismatch =
+            fmt::format("the class is {}, expected {}", DoubleQuoted(record.className), DoubleQuoted(shape.className));
     } else if (record.libraryName != shape.libraryName) {
-        mismatch = fmt::format("the library is {}, expected {}", Quote(record.libraryName), Quote(shape.libraryName));
+        mismatch = fmt::format("the library is {}, expected {}", DoubleQuoted(record.libraryName),
+                               DoubleQuoted(shape.libraryName));
     } else if (record.members.size() != shape.members.size()) {
-        mismatch = fmt::format("class {} has {} members, expected {}", Quote(record.className), record.members.size(),
-                               shape.members.size());
+        mismatch = fmt::format("class {} has {} members, expected {}", DoubleQuoted(record.className),
+                               record.members.size(), shape.members.size());
     } else {
         for (std::size_t i = 0; i < shape.members.size() && mismatch.empty(); ++i) {
             const NrbfMember& got = record.members[i];
             const NrbfMemberShape& want = shape.members[i];
             if (got.name != want.name || got.type != want.type) {
-                mismatch = fmt::format("member {} is {} ({}), expected {} ({})", i + 1, Quote(got.name),
-                                       NrbfTypeName(got.type), Quote(want.name), NrbfTypeName(want.type));
+                mismatch = fmt::format("member {} is {} ({}), expected {} ({})", i + 1, DoubleQuoted(got.name),
+                                       NrbfTypeName(got.type), DoubleQuoted(want.name), NrbfTypeName(want.type));
             }
         }
     }

@@ -1,5 +1,6 @@
 // The field codecs of the core maths types (declared beside each type).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -33,6 +34,22 @@ std::string PrintFloats(const float* values, std::size_t n) {
     return text + "]";
 }
 
+// The components of each type in the order files list them.
+std::array<float, 2> Floats(const Vector2& v) { return {v.x, v.y}; }
+std::array<float, 3> Floats(const Vector3& v) { return {v.x, v.y, v.z}; }
+std::array<float, 4> Floats(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+std::array<float, 4> Floats(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+std::array<float, 4> Floats(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+template <class T> Json WriteComponents(const T& value, FieldWriteContext& ctx) {
+    const auto f = Floats(value);
+    return WriteFloats(f.data(), f.size(), ctx);
+}
+template <class T> std::string PrintComponents(const T& value) {
+    const auto f = Floats(value);
+    return PrintFloats(f.data(), f.size());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- vectors
@@ -43,15 +60,9 @@ void FieldCodec<Vector2>::Read(const Json& json, Vector2& value, FieldReadContex
     value = Vector2(f[0], f[1]);
 }
 
-Json FieldCodec<Vector2>::Write(const Vector2& value, FieldWriteContext& ctx) {
-    const float f[2] = {value.x, value.y};
-    return WriteFloats(f, 2, ctx);
-}
+Json FieldCodec<Vector2>::Write(const Vector2& value, FieldWriteContext& ctx) { return WriteComponents(value, ctx); }
 
-std::string FieldCodec<Vector2>::Print(const Vector2& value) {
-    const float f[2] = {value.x, value.y};
-    return PrintFloats(f, 2);
-}
+std::string FieldCodec<Vector2>::Print(const Vector2& value) { return PrintComponents(value); }
 
 void FieldCodec<Vector3>::Read(const Json& json, Vector3& value, FieldReadContext& ctx) {
     float f[3];
@@ -59,15 +70,9 @@ void FieldCodec<Vector3>::Read(const Json& json, Vector3& value, FieldReadContex
     value = Vector3(f[0], f[1], f[2]);
 }
 
-Json FieldCodec<Vector3>::Write(const Vector3& value, FieldWriteContext& ctx) {
-    const float f[3] = {value.x, value.y, value.z};
-    return WriteFloats(f, 3, ctx);
-}
+Json FieldCodec<Vector3>::Write(const Vector3& value, FieldWriteContext& ctx) { return WriteComponents(value, ctx); }
 
-std::string FieldCodec<Vector3>::Print(const Vector3& value) {
-    const float f[3] = {value.x, value.y, value.z};
-    return PrintFloats(f, 3);
-}
+std::string FieldCodec<Vector3>::Print(const Vector3& value) { return PrintComponents(value); }
 
 void FieldCodec<Vector4>::Read(const Json& json, Vector4& value, FieldReadContext& ctx) {
     float f[4];
@@ -75,15 +80,9 @@ void FieldCodec<Vector4>::Read(const Json& json, Vector4& value, FieldReadContex
     value = Vector4(f[0], f[1], f[2], f[3]);
 }
 
-Json FieldCodec<Vector4>::Write(const Vector4& value, FieldWriteContext& ctx) {
-    const float f[4] = {value.x, value.y, value.z, value.w};
-    return WriteFloats(f, 4, ctx);
-}
+Json FieldCodec<Vector4>::Write(const Vector4& value, FieldWriteContext& ctx) { return WriteComponents(value, ctx); }
 
-std::string FieldCodec<Vector4>::Print(const Vector4& value) {
-    const float f[4] = {value.x, value.y, value.z, value.w};
-    return PrintFloats(f, 4);
-}
+std::string FieldCodec<Vector4>::Print(const Vector4& value) { return PrintComponents(value); }
 
 // ---------------------------------------------------------------- quaternion
 
@@ -113,14 +112,10 @@ void FieldCodec<Quaternion>::Read(const Json& json, Quaternion& value, FieldRead
 }
 
 Json FieldCodec<Quaternion>::Write(const Quaternion& value, FieldWriteContext& ctx) {
-    const float f[4] = {value.x, value.y, value.z, value.w};
-    return WriteFloats(f, 4, ctx);
+    return WriteComponents(value, ctx);
 }
 
-std::string FieldCodec<Quaternion>::Print(const Quaternion& value) {
-    const float f[4] = {value.x, value.y, value.z, value.w};
-    return PrintFloats(f, 4);
-}
+std::string FieldCodec<Quaternion>::Print(const Quaternion& value) { return PrintComponents(value); }
 
 // ---------------------------------------------------------------- colour
 
@@ -157,15 +152,9 @@ void FieldCodec<Color>::Read(const Json& json, Color& value, FieldReadContext& c
     value = Color(f[0], f[1], f[2], f[3]);
 }
 
-Json FieldCodec<Color>::Write(const Color& value, FieldWriteContext& ctx) {
-    const float f[4] = {value.r, value.g, value.b, value.a};
-    return WriteFloats(f, 4, ctx);
-}
+Json FieldCodec<Color>::Write(const Color& value, FieldWriteContext& ctx) { return WriteComponents(value, ctx); }
 
-std::string FieldCodec<Color>::Print(const Color& value) {
-    const float f[4] = {value.r, value.g, value.b, value.a};
-    return PrintFloats(f, 4);
-}
+std::string FieldCodec<Color>::Print(const Color& value) { return PrintComponents(value); }
 
 // ---------------------------------------------------------------- curve
 
@@ -232,28 +221,26 @@ std::string FieldCodec<Curve>::Print(const Curve& value) {
 
 namespace {
 
-void CheckComponents(const float* components, int n, const FieldRange& range, FieldReadContext& ctx) {
-    for (int i = 0; i < n; ++i) {
+template <class T> void CheckComponents(const T& value, const FieldRange& range, FieldReadContext& ctx) {
+    const auto f = Floats(value);
+    for (std::size_t i = 0; i < f.size(); ++i) {
         FieldPathPart part(ctx.path, std::to_string(i));
-        CheckFieldRange(components[i], range, ctx);
+        CheckFieldRange(f[i], range, ctx);
     }
 }
 
 }  // namespace
 
 void CheckFieldRange(const Vector2& value, const FieldRange& range, FieldReadContext& ctx) {
-    const float c[] = {value.x, value.y};
-    CheckComponents(c, 2, range, ctx);
+    CheckComponents(value, range, ctx);
 }
 
 void CheckFieldRange(const Vector3& value, const FieldRange& range, FieldReadContext& ctx) {
-    const float c[] = {value.x, value.y, value.z};
-    CheckComponents(c, 3, range, ctx);
+    CheckComponents(value, range, ctx);
 }
 
 void CheckFieldRange(const Vector4& value, const FieldRange& range, FieldReadContext& ctx) {
-    const float c[] = {value.x, value.y, value.z, value.w};
-    CheckComponents(c, 4, range, ctx);
+    CheckComponents(value, range, ctx);
 }
 
 }  // namespace platform

@@ -190,35 +190,27 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
     if (!parent) _built.push_back(object);
     // Each member starts from the object's own value: a template instance keeps what the
     // file does not override.
-    std::string name = object->Name();
-    readMember("name", name);
-    object->SetName(name);
-    std::string tag = object->Tag();
-    readMember("tag", tag);
-    object->SetTag(tag);
-    int layer = object->Layer();
-    readMember("layer", layer);
-    if (layer < 0 || layer > 31) {
-        path.push_back("layer");
-        Fail(path, "layer must be 0 to 31");
-    }
-    object->SetLayer(layer);
-    bool active = object->ActiveSelf();
-    readMember("active", active);
-    object->SetActive(active);
-    bool isStatic = object->IsStatic();
-    readMember("static", isStatic);
-    object->SetStatic(isStatic);
+    // Each member is read over the object's own value and set back through the object's
+    // setter: a template instance keeps what the file leaves out.
+    auto update = [&](const char* key, auto value, auto set) {
+        readMember(key, value);
+        set(value);
+    };
+    update("name", object->Name(), [&](const std::string& v) { object->SetName(v); });
+    update("tag", object->Tag(), [&](const std::string& v) { object->SetTag(v); });
+    update("layer", object->Layer(), [&](int v) {
+        if (v < 0 || v > 31) {
+            path.push_back("layer");
+            Fail(path, "layer must be 0 to 31");
+        }
+        object->SetLayer(v);
+    });
+    update("active", object->ActiveSelf(), [&](bool v) { object->SetActive(v); });
+    update("static", object->IsStatic(), [&](bool v) { object->SetStatic(v); });
     Transform& t = object->GetTransform();
-    Vector3 position = t.LocalPosition();
-    readMember("position", position);
-    t.SetLocalPosition(position);
-    Vector3 scale = t.LocalScale();
-    readMember("scale", scale);
-    t.SetLocalScale(scale);
-    Quaternion rotation = t.LocalRotation();
-    readMember("rotation", rotation);
-    t.SetLocalRotation(rotation);
+    update("position", t.LocalPosition(), [&](Vector3 v) { t.SetLocalPosition(v); });
+    update("scale", t.LocalScale(), [&](Vector3 v) { t.SetLocalScale(v); });
+    update("rotation", t.LocalRotation(), [&](Quaternion v) { t.SetLocalRotation(v); });
     if (const Json* id = member("id")) {
         std::string text;
         readMember("id", text);

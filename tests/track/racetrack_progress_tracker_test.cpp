@@ -19,7 +19,6 @@
 #include "track/racetrack_surface.h"
 #include "track_fixture.h"
 
-using platform::Quaternion;
 using platform::Vector3;
 using platform::testing::Near;
 using platform::testing::SameRotation;
@@ -55,6 +54,7 @@ Racetrack& StraightTrack(trike_test::TestWorld& w, const std::vector<int>& jumps
                          const std::vector<int>& noRespawn = {}) {
     TrackBuilder b(w);
     std::vector<RacetrackCurve*> curves;
+    curves.reserve(6);
     for (int i = 0; i < 6; ++i) curves.push_back(&b.Arc(10));
     for (int j : jumps) curves[j]->IsJump = true;
     for (int j : noRespawn) curves[j]->CanRespawn = false;

@@ -15,6 +15,9 @@ namespace {
 
 // Shortest cycle a system runs, seconds: a zero or negative duration would never end a cycle.
 constexpr float kMinDuration = 0.01f;
+// Float sums of per-frame shares fall a hair short of whole numbers (20 × 0.15 gives
+// 2.9999998); a particle owed to within this much is born now.
+constexpr float kCarryTolerance = 1e-4f;
 
 }  // namespace
 
@@ -93,8 +96,8 @@ void ParticleSystem::Simulate(float dt) {
             for (const ParticleBurst& b : bursts)
                 if (b.time >= _cycleTime && b.time < _cycleTime + step) Emit(b.count);
             _emitCarry += std::max(0.0f, rateOverTime * rateOverTimeMultiplier) * step;
-            const float whole = std::floor(_emitCarry);
-            _emitCarry -= whole;
+            const float whole = std::floor(_emitCarry + kCarryTolerance);
+            _emitCarry = std::max(0.0f, _emitCarry - whole);
             Emit(static_cast<int>(whole));
         }
         _cycleTime += step;

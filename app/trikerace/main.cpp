@@ -1,20 +1,31 @@
-// trikerace: plays the game from the boot scene, or steps a scene headless.
+// trikerace: plays the game from the boot scene in a window, or steps a scene headless.
 //
-//   trikerace --headless --frames 600 --scene assets/scenes/sample_track.json
+//   trikerace --scene assets/scenes/sample_track.json --screenshot shot.png --frames 120
+//   trikerace --headless --frames 600 --profile
 //
+// A windowed run draws through OpenGL and reads the pointer from the window; a headless
+// run has no display, draws nothing (the null renderer) and steps a fixed 1/60 s a frame.
 // A bad flag or scene file ends with one line naming it and exit status 2.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "game/core_controller.h"
 #include "platform/app/command_line.h"
 #include "platform/app/engine.h"
+#include "platform/app/frame_profile.h"
+#include "platform/app/screenshot.h"
+#include "platform/app/window.h"
 #include "platform/core/log.h"
 #include "platform/fields/quote.h"
 #include "platform/input/scripted_input.h"
+#include "platform/render/gl/gl_backend.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/world.h"
 #include "platform/storage/data_dir.h"
@@ -43,7 +54,9 @@ int main(int argc, char** argv) {
         .Flag("--scene", true, "scene file to load instead of the boot scene")
         .Flag("--seed", true, "seed of the shared random generator (for reproducible runs)")
         .Flag("--data-dir", true, "directory for the save file and model files")
-        .Flag("--screenshot", true, "(not available yet) PNG file to write after the last frame")
+        .Flag("--screenshot", true, "PNG file to write after the last frame (needs the window)")
+        .Flag("--profile", false,
+              "print CPU time per frame (logic, physics, cameras, rendering) and the frame rate at exit")
         .Flag("--help", false, "print this help");
     int64_t frames = 0;
     std::optional<uint32_t> seed;
@@ -55,8 +68,20 @@ int main(int argc, char** argv) {
         if (cl.Has("--autopilot"))
             throw platform::CommandLineError(
                 "--autopilot is not available yet: there are no trikes for a bot to drive");
-        if (cl.Has("--screenshot"))
-            throw platform::CommandLineError("--screenshot is not available yet: there is no renderer to take it from");
+        if (cl.Has("--screenshot")) {
+            if (cl.Has("--headless"))
+                throw platform::CommandLineError(
+                    "--screenshot needs the window: a headless run draws nothing (run without --headless, under "
+                    "xvfb-run where there is no display)");
+            const std::string shot = *cl.Value("--screenshot");
+            if (shot.empty()) throw platform::CommandLineError("--screenshot needs a file name");
+            // Refused now rather than after the run: a directory or a device in the way.
+            std::error_code ec;
+            const auto status = std::filesystem::status(shot, ec);
+            if (status.type() != std::filesystem::file_type::not_found &&
+                status.type() != std::filesystem::file_type::regular)
+                throw platform::CommandLineError("--screenshot " + platform::Quoted(shot) + " is not a regular file");
+        }
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
         if (cl.Has("--seed")) seed = static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL));
         if (const auto dataDir = cl.Value("--data-dir")) {
@@ -78,24 +103,67 @@ int main(int argc, char** argv) {
     if (const platform::DataPath dataDir = platform::DataDir::Path(); dataDir.Ok())
         platform::RemoveStaleTemporaries(dataDir.path);
 
+    const bool headless = cl.Has("--headless");
+    // The window comes first and goes last: the renderer's GL objects die with the engine,
+    // before the context.
+    std::unique_ptr<platform::Window> window;
+    if (!headless) {
+        try {
+            window = std::make_unique<platform::Window>();
+        } catch (const std::runtime_error& e) {
+            return Fail(std::string(e.what()) + "; run with --headless, or under xvfb-run where there is no display");
+        }
+    }
+
     CoreController::Init();
     // Headless runs have no pointer; the scripted source stands in (the autopilot drives it).
-    platform::ScriptedInput input;
-    platform::Engine engine({.assetDirectory = TRIKE_ASSET_DIR, .seed = seed, .input = &input});
+    platform::ScriptedInput scripted;
+    platform::InputSource* input = window ? static_cast<platform::InputSource*>(window.get()) : &scripted;
+    platform::Engine engine({.assetDirectory = TRIKE_ASSET_DIR, .seed = seed, .input = input});
     platform::World& world = engine.GetWorld();
     platform::FrameLoop& loop = engine.Loop();
+    platform::RenderSystem& render = world.GetSystem<platform::RenderSystem>();
+    if (window) {
+        render.SetBackend(std::make_unique<platform::GlBackend>(TRIKE_ASSET_DIR, platform::kDefaultFontPath));
+        platform::Log::Info("Window: " + window->GlDescription());
+    }
+    platform::FrameProfile profile;
+    if (cl.Has("--profile")) loop.SetProfile(&profile);
     std::string scenePath = cl.Value("--scene").value_or(world.ScenePath("Boot"));
     try {
         world.LoadSceneFile(scenePath, platform::LoadSceneMode::Single);
     } catch (const platform::SceneFileError& e) {
         return Fail(e.what());
     }
-    if (!cl.Has("--headless")) platform::Log::Info("No window backend in this build: running headless");
     // The application has focus from its first frame; components see that as a focus event.
     loop.NotifyFocus(true);
 
-    for (int64_t i = 0; i < frames; ++i) loop.Step(kHeadlessFrameTime);
+    int64_t ran = 0;
+    if (window) {
+        // Until the window closes, or for --frames frames; each frame as long as it really took.
+        const bool limited = cl.Has("--frames");
+        auto last = std::chrono::steady_clock::now();
+        while ((!limited || ran < frames) && !window->QuitRequested()) {
+            const auto now = std::chrono::steady_clock::now();
+            const float dt = ran == 0 ? kHeadlessFrameTime : std::chrono::duration<float>(now - last).count();
+            last = now;
+            loop.Step(dt);
+            ++ran;
+            // The picture is read from the back buffer before it is shown.
+            const bool lastFrame = limited && ran == frames;
+            if (const auto shot = cl.Value("--screenshot"); shot && (lastFrame || window->QuitRequested())) {
+                platform::Image image;
+                if (!render.Backend().ReadPixels(image)) return Fail("cannot read the frame back for --screenshot");
+                if (const std::string error = platform::WritePng(image, *shot); !error.empty()) return Fail(error);
+            }
+            window->Swap();
+        }
+    } else {
+        for (; ran < frames; ++ran) loop.Step(kHeadlessFrameTime);
+    }
     loop.NotifyQuit();
+    frames = ran;
+    if (cl.Has("--profile")) std::printf("%s", profile.Report().c_str());
     std::printf("Ran %lld frames of %s\n", static_cast<long long>(frames),
                 platform::Quoted(scenePath, platform::kShownPathMaxChars).c_str());
     return 0;

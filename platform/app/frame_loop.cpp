@@ -4,7 +4,37 @@
 
 namespace platform {
 
+namespace {
+
+// Times the frame's parts into a profile: each call books the time since the last one to
+// a section. Does nothing without a profile.
+class Laps {
+public:
+    explicit Laps(FrameProfile* profile) : _profile(profile) {
+        if (_profile) {
+            _last = FrameProfile::Clock::now();
+            _start = _last;
+        }
+    }
+    FrameProfile::Clock::time_point Start() const { return _start; }
+    void operator()(FrameSection section) {
+        if (!_profile) return;
+        const auto now = FrameProfile::Clock::now();
+        _profile->Add(section, std::chrono::duration<double>(now - _last).count());
+        _last = now;
+    }
+
+private:
+    FrameProfile* _profile;
+    FrameProfile::Clock::time_point _last{};
+    FrameProfile::Clock::time_point _start{};
+};
+
+}  // namespace
+
 void FrameLoop::Step(float realDeltaSeconds) {
+    Laps lap(_profile);
+    if (_profile) _profile->BeginFrame(lap.Start());
     Time& time = _world.GetTime();
     _world.StepSystems(FramePhase::Input, 0.0f);
     const float scaled = time.BeginFrame(realDeltaSeconds);
@@ -18,7 +48,9 @@ void FrameLoop::Step(float realDeltaSeconds) {
         time.SetInFixedStep(true);
         _world.RunStartPass();
         _world.RunFixedUpdate();
+        lap(FrameSection::Logic);
         _world.StepSystems(FramePhase::Physics, Time::kFixedDeltaTime);
+        lap(FrameSection::Physics);
         _world.DeliverEvents();
         time.SetInFixedStep(false);
         _accumulator -= step;
@@ -30,12 +62,18 @@ void FrameLoop::Step(float realDeltaSeconds) {
     _world.RunUpdate();
     _world.RunRoutines();
     _world.RunLateUpdate();
+    lap(FrameSection::Logic);
     _world.StepSystems(FramePhase::Cameras, scaled);
+    lap(FrameSection::Cameras);
     _world.StepSystems(FramePhase::Tweens, scaled);
+    lap(FrameSection::Logic);
     _world.StepSystems(FramePhase::Render, scaled);
+    lap(FrameSection::Rendering);
     _world.RunEndOfFrameRoutines();
     _world.RunDestroyAndLoads();
     time.EndFrame();
+    lap(FrameSection::Logic);
+    if (_profile) _profile->EndFrame();
 }
 
 }  // namespace platform

@@ -16,9 +16,11 @@
 //
 // The window and the headless runner use the same loop; headless passes a fixed frame
 // time, so a run is reproducible for a given random seed and input script. The engine's
-// systems (platform/scene/system.h) plug in by the phases they run in.
+// systems (platform/scene/system.h) plug in by the phases they run in. With a profile set,
+// each part of the frame is timed into its section (frame_profile.h).
 #pragma once
 
+#include "platform/app/frame_profile.h"
 #include "platform/scene/world.h"
 
 namespace platform {
@@ -39,10 +41,14 @@ public:
 
     World& GetWorld() { return _world; }
 
+    /// Measures every following frame into profile (must outlive the loop); nullptr stops.
+    void SetProfile(FrameProfile* profile) { _profile = profile; }
+
 private:
     World& _world;
     double _accumulator = 0;  // scaled seconds not yet consumed by fixed steps
     int _fixedStepsLastFrame = 0;
+    FrameProfile* _profile = nullptr;
 };
 
 }  // namespace platform

@@ -105,9 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Data("scenes/cli_hierarchy.json") + "\" is not a directory"},
         // Listed by --help, refused until they are built.
         CliCase{"Autopilot", "--headless --autopilot --frames 5", 2, "--autopilot is not available yet: "},
-        CliCase{"Screenshot", "--headless --frames 5 --screenshot shot.png", 2, "--screenshot is not available yet: "},
+        CliCase{"ScreenshotHeadless", "--headless --frames 5 --screenshot shot.png", 2,
+                "--screenshot needs the window: "},
         CliCase{"HelpMarksAutopilot", "--help", 0, "--autopilot\n      (not available yet)"},
-        CliCase{"HelpMarksScreenshot", "--help", 0, "--screenshot VALUE\n      (not available yet)"}),
+        CliCase{"HelpListsProfile", "--help", 0, "--profile\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef TRIKE_GAME_EXE

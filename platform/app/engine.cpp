@@ -3,9 +3,26 @@
 #include "platform/camera/camera_director.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/world.h"
 #include "platform/tween/tweens.h"
 
 namespace platform {
+
+namespace {
+
+// Hands the screen size the input source reported to the render system, right after the
+// input is latched, so that cameras convert pointer positions with the same pixels.
+class ScreenSizeSync : public System {
+public:
+    bool RunsIn(FramePhase phase) const override { return phase == FramePhase::Input; }
+    void Step(World& world, FramePhase, float) override {
+        const Input& input = world.GetSystem<Input>();
+        world.GetSystem<RenderSystem>().SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+    }
+};
+
+}  // namespace
 
 Engine::Engine(const EngineOptions& options) {
     if (options.seed) Random::InitState(*options.seed);
@@ -15,6 +32,8 @@ Engine::Engine(const EngineOptions& options) {
     _world.AddSystem<Input>(options.input);
     _world.AddSystem<CameraDirector>();
     _world.AddSystem<Tweens>();
+    _world.AddSystem<RenderSystem>();
+    _world.AddSystem<ScreenSizeSync>();
 }
 
 }  // namespace platform

@@ -1,0 +1,107 @@
+// What one frame draws, as the render system works it out for every backend: per camera
+// (lowest depth first) the renderers that pass its culling mask and its frustum, opaque
+// ones grouped by material (one batch per run of the same material), transparent ones
+// back to front. Backends only draw what is listed here, so the null backend's counts and
+// the GL backend's pictures always agree.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/color.h"
+#include "platform/core/matrix4x4.h"
+#include "platform/core/vector3.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+
+namespace platform {
+
+enum class DrawKind {
+    /// A sub-mesh of a mesh renderer or a mesh source.
+    Mesh,
+    /// Static renderers of one material merged into one world-space mesh.
+    StaticBatch,
+    /// A ParticleSystem's live particles as camera-facing quads.
+    Particles,
+    /// A SpriteRenderer's quad.
+    Sprite,
+    /// A TextLabel's glyph quads.
+    Text,
+    /// A BlobShadow's disc.
+    BlobShadow,
+};
+
+struct DrawItem {
+    DrawKind kind = DrawKind::Mesh;
+    /// The renderer drawn (nullptr for a static batch).
+    const Renderer* renderer = nullptr;
+    /// For meshes and batches: the mesh and which sub-mesh.
+    const Mesh* mesh = nullptr;
+    int subMesh = 0;
+    /// The material; nullptr draws with the default material.
+    const Material* material = nullptr;
+    Matrix4x4 worldFromLocal = Matrix4x4::Identity();
+    /// Distance of the renderer's bounds centre in front of the camera, metres.
+    float viewDepth = 0.0f;
+    /// Position of the material among the frame's materials in first-seen order (the
+    /// opaque list is sorted by it).
+    int materialOrder = 0;
+};
+
+/// One camera's part of the frame.
+struct CameraView {
+    const Camera* camera = nullptr;
+    Matrix4x4 view = Matrix4x4::Identity();
+    Matrix4x4 projection = Matrix4x4::Identity();
+    /// The camera's world position and axes.
+    Vector3 position;
+    Vector3 right = Vector3::Right();
+    Vector3 up = Vector3::Up();
+    Vector3 forward = Vector3::Forward();
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color clearColor = Color::Black();
+    /// Opaque surfaces, sorted by material order (stable).
+    std::vector<DrawItem> opaque;
+    /// Blended surfaces and effects, farthest first (stable).
+    std::vector<DrawItem> transparent;
+
+    /// Draw calls this view needs when runs of the same material share one: the number of
+    /// material changes along opaque then transparent items (effects count one each).
+    int BatchCount() const;
+};
+
+/// The light and fog of the frame.
+struct FrameEnvironment {
+    bool hasSun = false;
+    /// Direction the sunlight travels (the light's forward), unit length.
+    Vector3 sunDirection = Vector3(0.0f, -1.0f, 0.0f);
+    /// Sun colour × intensity.
+    Color sunColor = Color::Black();
+    /// Blob shadows are drawn (the sun casts shadows).
+    bool blobShadows = false;
+    Color ambient = Color(0.45f, 0.47f, 0.52f, 1.0f);
+    Color sky = Color(0.53f, 0.74f, 0.92f, 1.0f);
+    bool fog = false;
+    Color fogColor = Color(0.53f, 0.74f, 0.92f, 1.0f);
+    float fogStart = 60.0f;
+    float fogEnd = 300.0f;
+};
+
+struct RenderFrame {
+    FrameEnvironment environment;
+    std::vector<CameraView> views;
+    /// Screen size in pixels.
+    int width = 0;
+    int height = 0;
+    /// Counts frames drawn by the system, from 1.
+    uint64_t index = 0;
+
+    /// Items over every view, opaque and transparent.
+    int ItemCount() const;
+    /// Batches over every view.
+    int BatchCount() const;
+};
+
+}  // namespace platform

@@ -14,6 +14,7 @@
 
 #include "platform/core/quaternion.h"
 #include "platform/core/vector3.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/component.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/object.h"
@@ -29,7 +30,8 @@ public:
     /// Smoothing times of the heading and of the distance, seconds.
     float rotationSnapTime = 0.3f;
     float distanceSnapTime = 0;
-    /// Not used; kept so that scenes may carry it.
+    /// Not used; kept so that scenes may carry them.
+    platform::Ref<platform::RigidBody> targetRigidbody;
     float distanceMultiplier = 0;
     /// The camera moves only while this is set.
     bool IsActive = true;
@@ -40,6 +42,7 @@ public:
         v("heightDamping", heightDamping);
         v("rotationSnapTime", rotationSnapTime);
         v("distanceSnapTime", distanceSnapTime);
+        v("targetRigidbody", targetRigidbody);
         v("distanceMultiplier", distanceMultiplier);
         v("IsActive", IsActive);
     }

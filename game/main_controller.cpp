@@ -151,6 +151,10 @@ void MainController::GameOver(const FailReason& reason) {
     _raceIsActive = false;
     ProtoUIManager::Instance().ShowLevelFailedScreen(reason.Value());
     if (gameUi) gameUi->FinishLevel();
+    if (platform::VirtualCamera* camera = cam.Get()) {
+        camera->follow = nullptr;
+        camera->lookAt = nullptr;
+    }
 }
 
 void MainController::SaveGame() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/fail_reason.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/scene/routine.h"
@@ -36,6 +37,8 @@ public:
     platform::Ref<InGameUI> gameUi;
     platform::Ref<PlayerController> player;
     platform::Ref<MovementTutorialScreen> tutorialScreen;
+    /// The virtual camera that follows the player's trike; a failure clears its targets.
+    platform::Ref<platform::VirtualCamera> cam;
 
     // State.
     /// Game time (seconds) at the start of the race.
@@ -47,6 +50,7 @@ public:
         v("gameUi", gameUi);
         v("player", player);
         v("tutorialScreen", tutorialScreen);
+        v("cam", cam);
     }
 
     void Awake() override;
@@ -63,7 +67,8 @@ public:
     /// The player's trike has come to rest after the finish, in a zone of that multiplier:
     /// pays out, saves, shows the success screen and sends "LevelCompleted".
     void FinalizeLevel(int multiplier);
-    /// The race failed; accepted once, while the race is active. Nothing is saved.
+    /// The race failed; accepted once, while the race is active. Nothing is saved. The
+    /// camera stops following: it stays where it is while the trike goes on.
     void GameOver(const FailReason& reason);
     /// Writes levels passed, coins and the rules flag to the save file.
     void SaveGame();

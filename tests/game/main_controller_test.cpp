@@ -8,6 +8,8 @@
 
 #include "game/save_data.h"
 #include "game/save_manager.h"
+#include "platform/camera/follow_offset.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/core/time.h"
 #include "platform/scene/registry.h"
 #include "tests/game/race_scene.h"
@@ -131,6 +133,46 @@ TEST_F(RaceTest, FailureIsAcceptedOnceAndSavesNothing) {
     EXPECT_THAT(events, ElementsAre("progression fail Level 5", "design Levels:5:Failed"));
     EXPECT_EQ(Globals::Instance().levelsPassed, 4);
     EXPECT_FALSE(std::filesystem::exists(DataFile("game.save")));
+}
+
+// The chase camera of the race: a virtual camera following and watching the player's trike.
+platform::VirtualCamera& ChaseCamera(trike_test::TestWorld& w, platform::Transform& trike) {
+    platform::SceneObject& o = w.Object("Chase Camera");
+    o.AddComponent<platform::FollowOffset>().damping = 0;
+    auto& cam = o.AddComponent<platform::VirtualCamera>();
+    cam.follow = &trike;
+    cam.lookAt = &trike;
+    return cam;
+}
+
+TEST_F(RaceTest, FailureLeavesTheCameraWhereItIsWhileTheTrikeGoesOn) {
+    BuildRace(/*levelsPassed=*/4, 0);
+    platform::Transform& trike = player->GetTransform();
+    platform::VirtualCamera& cam = ChaseCamera(*world, trike);
+    controller->cam = &cam;
+    world->Step();
+    const platform::Vector3 shot = cam.GetTransform().Position();
+
+    controller->GameOver(FailReason::Crash());
+    EXPECT_EQ(cam.follow.Get(), nullptr);
+    EXPECT_EQ(cam.lookAt.Get(), nullptr);
+    trike.SetPosition(trike.Position() + platform::Vector3(0, -5, 40));
+    world->Step(5);
+    EXPECT_EQ(cam.GetTransform().Position(), shot);
+    // Failure handling does not depend on a camera: the rest of the step list still ran.
+    EXPECT_THAT(g_journal,
+                ElementsAre("player.WreckBody", "screens.ShowLevelFailedScreen(OFF THE TRACK!)", "ui.FinishLevel"));
+}
+
+TEST_F(RaceTest, ACrashAfterTheFinishKeepsTheCameraFollowing) {
+    BuildRace(/*levelsPassed=*/0, 0);
+    platform::Transform& trike = player->GetTransform();
+    platform::VirtualCamera& cam = ChaseCamera(*world, trike);
+    controller->cam = &cam;
+    controller->CompleteLevel(true);
+    controller->GameOver(FailReason::Crash());
+    EXPECT_EQ(cam.follow.Get(), &trike);
+    EXPECT_EQ(cam.lookAt.Get(), &trike);
 }
 
 TEST_F(RaceTest, OnceTheAnalyticsFacadeIsGoneTheRaceGoesOnWithoutReports) {

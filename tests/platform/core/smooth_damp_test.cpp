@@ -18,7 +18,10 @@ TEST(SmoothDamp, ReachesTheTargetWithoutOvershoot) {
         EXPECT_LE(value, 10.0f);
         EXPECT_GE(value, previous);
         previous = value;
-        if (i == 17) EXPECT_GT(value, 5.0f);  // after 0.3 s well past half way
+        // After 0.3 s, well past half way.
+        if (i == 17) {
+            EXPECT_GT(value, 5.0f);
+        }
     }
     EXPECT_NEAR(value, 10.0f, 0.01f);
 }

@@ -151,7 +151,8 @@ void RacetrackMeshWarp::WarpMeshToCurves(Mesh& mesh, const RacetrackMeshInfoCach
     const std::vector<Vector3>& source = vertexInfo.Vertices;
     const size_t count = source.size();
 
-    if (removeStartInternalFaces || removeEndInternalFaces) {
+    // A collider keeps every triangle: its caps are what stops a car at a road's open end.
+    if (!isCollisionMesh && (removeStartInternalFaces || removeEndInternalFaces)) {
         RacetrackMeshInternalFaceRemover remover(source, templateFromMesh, removeStartInternalFaces,
                                                  removeEndInternalFaces, templateInfo.MinZ + internalFaceZThreshold,
                                                  templateInfo.MaxZ - internalFaceZThreshold);

@@ -10,6 +10,7 @@
 #include "platform/scene/world.h"
 #include "track/racetrack_enums.h"
 #include "track/racetrack_host_services.h"
+#include "track/racetrack_surface.h"
 #include "track/racetrack_util.h"
 #include "track_mesh/racetrack_mesh_internal_face_remover.h"
 
@@ -50,7 +51,12 @@ Matrix4x4 NormalMatrix(const Matrix4x4& m) { return m.Inverse().Transpose(); }
 
 // Marks the first render mesh of a continuous duplicate as drivable road, with the curves
 // the copy spans.
-void AddSurface(SceneObject& /*holder*/, const RacetrackTemplateCopyParams& /*p*/, const RacetrackSegment& /*s0*/) {}
+void AddSurface(SceneObject& holder, const RacetrackTemplateCopyParams& p, const RacetrackSegment& s0) {
+    const RacetrackSegmentPtr last = p.PathSection.Path->GetSegmentAtZ(p.PathSection.EndZ - kEndCurveLookBack);
+    auto& surface = holder.AddComponent<RacetrackSurface>();
+    surface.StartCurveIndex = s0.Curve ? s0.Curve->Index : 0;
+    surface.EndCurveIndex = last->Curve ? last->Curve->Index : 0;
+}
 
 // Bends the collider meshes of a continuous duplicate c (objects: c's active subtree).
 void WarpColliders(SceneObject& /*c*/, const std::vector<SceneObject*>& /*objects*/,

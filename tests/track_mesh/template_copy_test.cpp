@@ -4,6 +4,7 @@
 
 #include "tests/track_mesh/mesh_fixture.h"
 #include "track/hasher.h"
+#include "track/racetrack_surface.h"
 
 using platform::LogLevel;
 using platform::SceneObject;
@@ -87,6 +88,30 @@ TEST_F(TemplateCopyTest, TheCopyHangsUnderItsCurveWithItsHashesAndBentDuplicates
     EXPECT_NEAR(first.z, 20, 1e-4f);
     EXPECT_NEAR(last.x, 3, 1e-4f);
     EXPECT_NEAR(last.z, 30, 1e-4f);
+}
+
+TEST_F(TemplateCopyTest, OnlyTheFirstRenderMeshGetsASurfaceNamingTheCurvesTheCopySpans) {
+    struct Case {
+        float startZ;
+        float endZ;
+        int startCurve;
+        int endCurve;
+    };
+    for (const Case c : {Case{0, 10, 0, 0}, Case{5, 15, 0, 1}, Case{10, 20, 1, 1}, Case{15, 35, 1, 2}}) {
+        TrackBuilder b(w);
+        RacetrackCurve& curve = b.Arc(10);
+        b.Arc(10);
+        b.Arc(10);
+        const auto path = b.Build().Path();
+        SceneObject& root = RacetrackMeshWarp::CreateMeshTemplateCopy(Plan(curve, path, c.startZ, c.endZ, 0),
+                                                                      RacetrackMeshInfoCache::Instance(), false,
+                                                                      platform::Matrix4x4::Identity(), 0, 0);
+        const auto surfaces = root.GetComponentsInChildren<RacetrackSurface>();
+        ASSERT_EQ(surfaces.size(), 1u) << c.startZ;
+        EXPECT_EQ(surfaces[0]->Name(), "Surface Continuous");
+        EXPECT_EQ(surfaces[0]->StartCurveIndex, c.startCurve) << c.startZ;
+        EXPECT_EQ(surfaces[0]->EndCurveIndex, c.endCurve) << c.startZ;
+    }
 }
 
 TEST_F(TemplateCopyTest, CopyRecordHashesFollowTheirFields) {

@@ -187,19 +187,29 @@ void RacetrackMeshWarp::WarpMeshToCurves(Mesh& mesh, const RacetrackMeshInfoCach
     const Matrix4x4 normalFromMesh = NormalMatrix(templateFromMesh);
     const Matrix4x4 normalToMesh = NormalMatrix(meshFromWorld) * NormalMatrix(worldFromTrack);
 
+    RacetrackSegmentPtr seg;
+    float rowZ = 0;
+    float segZ = 0;
+    Matrix4x4 sg;
+    RacetrackWidening widening;
     for (size_t i = 0; i < count; ++i) {
         // A vertex on the template's last row lands exactly on the section's end, as one on
         // its first row lands on the start, so neighbouring copies share their seam bit for bit.
         const float z = t[i].z == templateInfo.MaxZ ? path.EndZ : path.StartZ + (t[i].z - templateInfo.MinZ) * zScale;
-        float segZ = 0;
-        const RacetrackSegmentPtr seg = path.Path->GetSegmentAndOffset(z, segZ);
+        // The vertices of one row share their path z: the segment and its frame there
+        // are looked up once per row (the same inputs give the same bits).
+        if (!seg || z != rowZ) {
+            rowZ = z;
+            seg = path.Path->GetSegmentAndOffset(z, segZ);
+            sg = seg->GetSegmentToTrack(segZ);
+            widening = seg->GetWidening(segZ);
+        }
         Vector3 local(t[i].x, t[i].y, segZ);
-        local.x = horizontalExtRanges.Apply(local.x, seg->GetWidening(segZ));
+        local.x = horizontalExtRanges.Apply(local.x, widening);
         if (anyMapped && i < uv.size()) {
             uv[i] = generatorOf[i] >= 0 ? GenerateUV(local.x, z, *(*uvGenerators)[static_cast<size_t>(generatorOf[i])])
                                         : vertexInfo.UV[i];
         }
-        const Matrix4x4 sg = seg->GetSegmentToTrack(segZ);
         positions[i] = meshFromWorld.MultiplyPoint3x4(worldFromTrack.MultiplyPoint3x4(sg.MultiplyPoint3x4(local)));
         if (writeNormals) {
             const Vector3 n = sg.MultiplyVector(normalFromMesh.MultiplyVector(vertexInfo.Normals[i]));

@@ -1,6 +1,7 @@
 #include "platform/physics/physics.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <fmt/format.h>
 
@@ -35,6 +36,42 @@ const PhysicsObject* OwnerOf(const btCollisionObject* o) {
     return o ? static_cast<const PhysicsObject*>(o->getUserPointer()) : nullptr;
 }
 
+// A sphere touching a triangle across an edge shared with a neighbour gets the face's normal
+// from btAdjustInternalEdgeContacts, but keeps its contact point on the edge, ahead of or
+// behind the centre: a rolling sphere's surface moves up or down there, and the solver
+// turns that into a vertical kick. With the face's normal, the contact is moved to the
+// point under the centre and its depth taken from the face's plane, as for a face contact.
+// meshIsA tells which side of the contact the triangle is.
+void PlaceUnderSphere(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, const btCollisionObjectWrapper* other,
+                      bool meshIsA) {
+    if (other->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return;
+    const auto* triangle = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+    const btTransform& meshPose = mesh->getWorldTransform();
+    btVector3 face;
+    triangle->calcNormal(face);
+    face = meshPose.getBasis() * face;
+    // The normal from the mesh towards the sphere.
+    const btVector3 n = meshIsA ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;
+    if (n.dot(face) < 0.9999f) return;  // a real edge or vertex contact: leave it
+    const btVector3 centre = other->getWorldTransform().getOrigin();
+    const btScalar radius = static_cast<const btSphereShape*>(other->getCollisionShape())->getRadius();
+    btVector3 v0;
+    triangle->getVertex(0, v0);
+    const btScalar depth = (centre - meshPose * v0).dot(face) - radius;
+    const btVector3 onSphere = centre - face * radius;
+    const btVector3 onMesh = onSphere - face * depth;
+    const btVector3& onA = meshIsA ? onMesh : onSphere;
+    const btVector3& onB = meshIsA ? onSphere : onMesh;
+    const btTransform& poseA = meshIsA ? meshPose : other->getWorldTransform();
+    const btTransform& poseB = meshIsA ? other->getWorldTransform() : meshPose;
+    cp.m_normalWorldOnB = meshIsA ? -face : face;
+    cp.m_positionWorldOnA = onA;
+    cp.m_positionWorldOnB = onB;
+    cp.m_localPointA = poseA.invXform(onA);
+    cp.m_localPointB = poseB.invXform(onB);
+    cp.m_distance1 = depth;
+}
+
 // The combined friction and bounciness of a contact (physics_material.h), and the
 // internal-edge correction against triangle meshes.
 bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*partId0*/, int index0,
@@ -58,8 +95,13 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
         return root->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
                static_cast<const btBvhTriangleMeshShape*>(root)->getTriangleInfoMap() != nullptr;
     };
-    if (hasEdges(w1)) btAdjustInternalEdgeContacts(cp, w1, w0, w1->m_partId, w1->m_index);
-    else if (hasEdges(w0)) btAdjustInternalEdgeContacts(cp, w0, w1, w0->m_partId, w0->m_index);
+    if (hasEdges(w1)) {
+        btAdjustInternalEdgeContacts(cp, w1, w0, w1->m_partId, w1->m_index);
+        PlaceUnderSphere(cp, w1, w0, false);
+    } else if (hasEdges(w0)) {
+        btAdjustInternalEdgeContacts(cp, w0, w1, w0->m_partId, w0->m_index);
+        PlaceUnderSphere(cp, w0, w1, true);
+    }
     return true;
 }
 
@@ -598,7 +640,6 @@ struct PairContacts {
     std::vector<ContactPoint> contactsA;  // as a sees them
     Vector3 impulseToB;                   // what b received from a
 };
-
 
 }  // namespace
 

@@ -437,8 +437,9 @@ float PeakVerticalSpeed(PhysicsWorld& w, Vector3 start, Vector3 velocity, int st
 }
 
 TEST(PhysicsMeshes, RollingOverInternalEdgesAndSeamsStaysLevel) {
-    // Bound reached: below 0.5 m/s for each road and speed.
-    constexpr float kBound = 0.5f;
+    // Peaks measured: 0.2 m/s on the flat and across seams (one step of gravity), under
+    // 0.5 m/s on the bank (where the ball also drifts down the slope).
+    constexpr float kBound = 0.25f;
     for (float speed : {10.0f, 25.0f}) {
         {
             PhysicsWorld w;
@@ -449,7 +450,7 @@ TEST(PhysicsMeshes, RollingOverInternalEdgesAndSeamsStaysLevel) {
             PhysicsWorld w;
             // Banked by 10 degrees: the ball rolls along it, its speed across is 0.
             Road(w, "banked", Strip(200, 8, 0.5f, 10 * 0.017453292f));
-            EXPECT_LT(PeakVerticalSpeed(w, {0, 1.2f, 5}, {0, 0, speed}, 100), 1.0f) << "banked, " << speed;
+            EXPECT_LT(PeakVerticalSpeed(w, {0, 1.2f, 5}, {0, 0, speed}, 100), 0.5f) << "banked, " << speed;
         }
         {
             PhysicsWorld w;

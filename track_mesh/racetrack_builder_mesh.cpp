@@ -1,6 +1,7 @@
 #include "track_mesh/racetrack_builder_mesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
@@ -44,6 +45,73 @@ void SetColumn3(Matrix4x4& m, int col, Vector3 v) {
     m.m[1][col] = v.y;
     m.m[2][col] = v.z;
 }
+
+// m applied to a point and to a direction: the very products and sums of
+// Matrix4x4::MultiplyPoint3x4 and MultiplyVector, in their order, inline for the
+// per-vertex loop of the warp.
+inline Vector3 Point(const Matrix4x4& m, const Vector3& p) {
+    return {m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+            m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+            m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
+}
+
+inline Vector3 Direction(const Matrix4x4& m, const Vector3& v) {
+    return {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z, m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+            m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
+}
+
+// Equal to the bit (a signed zero is not the other zero).
+inline bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+// The path rows of one warp, by template z: where the row lies on the path and the
+// segment's frame and widening there.
+class RowCache {
+public:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    struct Row {
+        // Path z (metres), the offset into its segment, the segment's frame there, and the
+        // road's widening there.
+        float z = 0;
+        float segZ = 0;
+        Matrix4x4 segmentToTrack;
+        RacetrackWidening widening;
+    };
+
+    // Room for the rows of a mesh of this many vertices (at most one row each).
+    void Reserve(size_t vertices) {
+        size_t size = 16;
+        while (size < 2 * vertices) size *= 2;
+        _slots.assign(size, 0);
+        _rows.reserve(vertices);
+        _keys.reserve(vertices);
+    }
+
+    // The row of templateZ; index holds the row found last time and is set to this one.
+    // make(templateZ, row) fills in a row met for the first time.
+    template <class Make> const Row& Find(float templateZ, size_t& index, Make make) {
+        uint32_t key = 0;
+        std::memcpy(&key, &templateZ, sizeof key);
+        if (index != kNone && _keys[index] == key) return _rows[index];
+        // Open addressing over row index + 1 (0 is a free slot); the table is at least
+        // twice the rows it can hold, so a free slot is always found.
+        const size_t mask = _slots.size() - 1;
+        size_t slot = (key * 2654435761u) & mask;
+        while (_slots[slot] != 0 && _keys[_slots[slot] - 1] != key) slot = (slot + 1) & mask;
+        if (_slots[slot] == 0) {
+            _keys.push_back(key);
+            make(templateZ, _rows.emplace_back());
+            _slots[slot] = static_cast<uint32_t>(_rows.size());
+        }
+        index = _slots[slot] - 1;
+        return _rows[index];
+    }
+
+private:
+    std::vector<Row> _rows;
+    std::vector<uint32_t> _keys;
+    std::vector<uint32_t> _slots;
+};
 
 // The matrix that carries normals the way m carries points: the inverse transpose of its
 // upper-left block (as a direction matrix). Under a non-uniform scale, m itself would skew
@@ -188,7 +256,7 @@ void RacetrackMeshWarp::WarpMeshToCurves(Mesh& mesh, const RacetrackMeshInfoCach
     }
 
     std::vector<Vector3> t(count);
-    for (size_t i = 0; i < count; ++i) t[i] = templateFromMesh.MultiplyPoint3x4(source[i]);
+    for (size_t i = 0; i < count; ++i) t[i] = Point(templateFromMesh, source[i]);
 
     std::vector<int> generatorOf;
     bool anyMapped = false;
@@ -206,34 +274,45 @@ void RacetrackMeshWarp::WarpMeshToCurves(Mesh& mesh, const RacetrackMeshInfoCach
     const Matrix4x4 normalFromMesh = NormalMatrix(templateFromMesh);
     const Matrix4x4 normalToMesh = NormalMatrix(meshFromWorld) * NormalMatrix(worldFromTrack);
 
-    RacetrackSegmentPtr seg;
-    float rowZ = 0;
-    float segZ = 0;
-    Matrix4x4 sg;
-    RacetrackWidening widening;
+    // The vertices of one template row share their path z, so the segment, its frame and
+    // the widening there are worked out once per row (the same inputs give the same bits).
+    // A mesh made strip by strip comes back to each row many times: rows are kept by their
+    // template z, and the last one is tried first.
+    RowCache rows;
+    rows.Reserve(count);
+    size_t rowIndex = RowCache::kNone;
+    size_t previousRow = RowCache::kNone;
+    Vector3 meshNormal;
     for (size_t i = 0; i < count; ++i) {
-        // A vertex on the template's last row lands exactly on the section's end, as one on
-        // its first row lands on the start, so neighbouring copies share their seam bit for bit.
-        const float z = t[i].z == templateInfo.MaxZ ? path.EndZ : path.StartZ + (t[i].z - templateInfo.MinZ) * zScale;
-        // The vertices of one row share their path z: the segment and its frame there
-        // are looked up once per row (the same inputs give the same bits).
-        if (!seg || z != rowZ) {
-            rowZ = z;
-            seg = path.Path->GetSegmentAndOffset(z, segZ);
-            sg = seg->GetSegmentToTrack(segZ);
-            widening = seg->GetWidening(segZ);
-        }
-        Vector3 local(t[i].x, t[i].y, segZ);
-        local.x = horizontalExtRanges.Apply(local.x, widening);
+        const RowCache::Row& row = rows.Find(t[i].z, rowIndex, [&](float templateZ, RowCache::Row& r) {
+            // A vertex on the template's last row lands exactly on the section's end, as one
+            // on its first row lands on the start, so neighbouring copies share their seam bit
+            // for bit.
+            r.z = templateZ == templateInfo.MaxZ ? path.EndZ : path.StartZ + (templateZ - templateInfo.MinZ) * zScale;
+            const RacetrackSegmentPtr seg = path.Path->GetSegmentAndOffset(r.z, r.segZ);
+            r.segmentToTrack = seg->GetSegmentToTrack(r.segZ);
+            r.widening = seg->GetWidening(r.segZ);
+        });
+        Vector3 local(t[i].x, t[i].y, row.segZ);
+        local.x = horizontalExtRanges.Apply(local.x, row.widening);
         if (anyMapped && i < uv.size()) {
-            uv[i] = generatorOf[i] >= 0 ? GenerateUV(local.x, z, *(*uvGenerators)[static_cast<size_t>(generatorOf[i])])
-                                        : vertexInfo.UV[i];
+            uv[i] = generatorOf[i] >= 0
+                        ? GenerateUV(local.x, row.z, *(*uvGenerators)[static_cast<size_t>(generatorOf[i])])
+                        : vertexInfo.UV[i];
         }
-        positions[i] = meshFromWorld.MultiplyPoint3x4(worldFromTrack.MultiplyPoint3x4(sg.MultiplyPoint3x4(local)));
+        positions[i] = Point(meshFromWorld, Point(worldFromTrack, Point(row.segmentToTrack, local)));
         if (writeNormals) {
-            const Vector3 n = sg.MultiplyVector(normalFromMesh.MultiplyVector(vertexInfo.Normals[i]));
-            normals[i] = normalToMesh.MultiplyVector(n).Normalized();
+            // Flat faces repeat one normal over their corners: a vertex with the previous
+            // one's normal on the previous one's row gets the previous result.
+            const bool sameNormal = i > 0 && SameBits(vertexInfo.Normals[i], vertexInfo.Normals[i - 1]);
+            if (!sameNormal) meshNormal = Direction(normalFromMesh, vertexInfo.Normals[i]);
+            if (sameNormal && rowIndex == previousRow) {
+                normals[i] = normals[i - 1];
+            } else {
+                normals[i] = Direction(normalToMesh, Direction(row.segmentToTrack, meshNormal)).Normalized();
+            }
         }
+        previousRow = rowIndex;
     }
 
     mesh.SetVertices(std::move(positions));

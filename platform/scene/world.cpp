@@ -220,6 +220,18 @@ void World::Destroy(Component& component) {
 
 void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
 
+void World::DestroyImmediate(Component& component) {
+    if (dynamic_cast<Transform*>(&component))
+        throw std::invalid_argument("the Transform of " + Quoted(component.Name()) +
+                                    " is destroyed only with its object");
+    // Its object is on its way already: the component goes with it, in the object's order.
+    if (component._object->_destroying) return;
+    _componentDestroyQueue.erase(std::remove(_componentDestroyQueue.begin(), _componentDestroyQueue.end(), &component),
+                                 _componentDestroyQueue.end());
+    component._destroyPending = true;
+    DestroyComponentNow(component);
+}
+
 void World::DestroyNow(SceneObject& object) {
     // Once: a child's OnDestroy that destroys its parent at once (a tool's world) finds it
     // already on its way.

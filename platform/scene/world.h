@@ -97,6 +97,10 @@ public:
     void Destroy(SceneObject& object);
     /// Removes the component at the end of the frame.
     void Destroy(Component& component);
+    /// Removes the component at once: OnDisable and OnDestroy run inside the call (tools,
+    /// which destroy outside any frame). One already queued for the end of the frame leaves
+    /// the queue. A Transform goes only with its object: std::invalid_argument.
+    void DestroyImmediate(Component& component);
     /// Destroys at once: OnDisable and OnDestroy, children first (tools, and objects a
     /// loader built but never placed).
     void DestroyImmediate(SceneObject& object);

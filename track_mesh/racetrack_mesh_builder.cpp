@@ -8,10 +8,7 @@
 #include "platform/fields/quote.h"
 #include "track/hasher.h"
 #include "track/racetrack_host_services.h"
-#if __has_include("track/racetrack_surface.h")
 #include "track/racetrack_surface.h"
-#define TRIKE_HAS_SURFACE 1
-#endif
 #include "track_mesh/racetrack_template_components.h"
 
 namespace {
@@ -469,7 +466,6 @@ RacetrackBuildCounts RacetrackMeshBuilder::Update(const std::vector<RacetrackCur
             host.SetTransformParent(object.GetTransform(), &p.Curve->GetTransform());
             p.PathSection.Path->GetSegmentTransform(*p.PathSection.Path->GetSegmentAtZ(p.PathSection.StartZ),
                                                     object.GetTransform());
-#ifdef TRIKE_HAS_SURFACE
             const std::vector<RacetrackSurface*> surfaces = object.GetComponentsInChildren<RacetrackSurface>();
             if (!surfaces.empty()) {
                 const CurveRange range = GetCurveRange(p.PathSection);
@@ -479,7 +475,6 @@ RacetrackBuildCounts RacetrackMeshBuilder::Update(const std::vector<RacetrackCur
                     surface->EndCurveIndex = range.EndIndex;
                 }
             }
-#endif
             if (copy.SpacingGroupsHash == spacingGroupsHash) {
                 ++counts.Reused;
             } else {

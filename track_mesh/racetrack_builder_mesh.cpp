@@ -10,6 +10,7 @@
 #include "platform/scene/world.h"
 #include "track/racetrack_enums.h"
 #include "track/racetrack_host_services.h"
+#include "track/racetrack_surface.h"
 #include "track/racetrack_util.h"
 #include "track_mesh/racetrack_mesh_internal_face_remover.h"
 
@@ -50,7 +51,12 @@ Matrix4x4 NormalMatrix(const Matrix4x4& m) { return m.Inverse().Transpose(); }
 
 // Marks the first render mesh of a continuous duplicate as drivable road, with the curves
 // the copy spans.
-void AddSurface(SceneObject& /*holder*/, const RacetrackTemplateCopyParams& /*p*/, const RacetrackSegment& /*s0*/) {}
+void AddSurface(SceneObject& holder, const RacetrackTemplateCopyParams& p, const RacetrackSegment& s0) {
+    const RacetrackSegmentPtr last = p.PathSection.Path->GetSegmentAtZ(p.PathSection.EndZ - kEndCurveLookBack);
+    auto& surface = holder.AddComponent<RacetrackSurface>();
+    surface.StartCurveIndex = s0.Curve ? s0.Curve->Index : 0;
+    surface.EndCurveIndex = last->Curve ? last->Curve->Index : 0;
+}
 
 // Bends the collider meshes of a continuous duplicate c (objects: c's active subtree).
 void WarpColliders(SceneObject& /*c*/, const std::vector<SceneObject*>& /*objects*/,
@@ -151,7 +157,8 @@ void RacetrackMeshWarp::WarpMeshToCurves(Mesh& mesh, const RacetrackMeshInfoCach
     const std::vector<Vector3>& source = vertexInfo.Vertices;
     const size_t count = source.size();
 
-    if (removeStartInternalFaces || removeEndInternalFaces) {
+    // A collider keeps every triangle: its caps are what stops a car at a road's open end.
+    if (!isCollisionMesh && (removeStartInternalFaces || removeEndInternalFaces)) {
         RacetrackMeshInternalFaceRemover remover(source, templateFromMesh, removeStartInternalFaces,
                                                  removeEndInternalFaces, templateInfo.MinZ + internalFaceZThreshold,
                                                  templateInfo.MaxZ - internalFaceZThreshold);
@@ -180,19 +187,29 @@ void RacetrackMeshWarp::WarpMeshToCurves(Mesh& mesh, const RacetrackMeshInfoCach
     const Matrix4x4 normalFromMesh = NormalMatrix(templateFromMesh);
     const Matrix4x4 normalToMesh = NormalMatrix(meshFromWorld) * NormalMatrix(worldFromTrack);
 
+    RacetrackSegmentPtr seg;
+    float rowZ = 0;
+    float segZ = 0;
+    Matrix4x4 sg;
+    RacetrackWidening widening;
     for (size_t i = 0; i < count; ++i) {
         // A vertex on the template's last row lands exactly on the section's end, as one on
         // its first row lands on the start, so neighbouring copies share their seam bit for bit.
         const float z = t[i].z == templateInfo.MaxZ ? path.EndZ : path.StartZ + (t[i].z - templateInfo.MinZ) * zScale;
-        float segZ = 0;
-        const RacetrackSegmentPtr seg = path.Path->GetSegmentAndOffset(z, segZ);
+        // The vertices of one row share their path z: the segment and its frame there
+        // are looked up once per row (the same inputs give the same bits).
+        if (!seg || z != rowZ) {
+            rowZ = z;
+            seg = path.Path->GetSegmentAndOffset(z, segZ);
+            sg = seg->GetSegmentToTrack(segZ);
+            widening = seg->GetWidening(segZ);
+        }
         Vector3 local(t[i].x, t[i].y, segZ);
-        local.x = horizontalExtRanges.Apply(local.x, seg->GetWidening(segZ));
+        local.x = horizontalExtRanges.Apply(local.x, widening);
         if (anyMapped && i < uv.size()) {
             uv[i] = generatorOf[i] >= 0 ? GenerateUV(local.x, z, *(*uvGenerators)[static_cast<size_t>(generatorOf[i])])
                                         : vertexInfo.UV[i];
         }
-        const Matrix4x4 sg = seg->GetSegmentToTrack(segZ);
         positions[i] = meshFromWorld.MultiplyPoint3x4(worldFromTrack.MultiplyPoint3x4(sg.MultiplyPoint3x4(local)));
         if (writeNormals) {
             const Vector3 n = sg.MultiplyVector(normalFromMesh.MultiplyVector(vertexInfo.Normals[i]));

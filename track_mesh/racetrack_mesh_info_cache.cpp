@@ -10,9 +10,10 @@
 
 namespace {
 
-// The first object in o's active subtree (o first, depth first) whose MeshFilter holds a mesh.
+// The first object in o's subtree (o first, depth first) whose MeshFilter holds a mesh,
+// skipping objects switched off and everything below them.
 const platform::MeshFilter* FirstMeshHolder(const platform::SceneObject& o) {
-    if (!o.ActiveInHierarchy()) return nullptr;
+    if (!o.ActiveSelf()) return nullptr;
     if (const auto* filter = o.GetComponent<platform::MeshFilter>(); filter && filter->mesh) return filter;
     for (const platform::Transform* child : o.GetTransform().Children())
         if (const platform::MeshFilter* found = FirstMeshHolder(child->GetSceneObject())) return found;
@@ -30,6 +31,7 @@ RacetrackMeshInfoCache::TemplateInfo RacetrackMeshInfoCache::MeasureTemplate(con
     TemplateInfo info;
     const platform::MeshFilter* measured = nullptr;
     for (const RacetrackContinuous* subtree : t.FindSubtrees<RacetrackContinuous>()) {
+        if (!t.IsActiveInTemplate(subtree->GetSceneObject())) continue;
         measured = FirstMeshHolder(subtree->GetSceneObject());
         if (measured) break;
     }

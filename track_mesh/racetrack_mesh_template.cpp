@@ -9,3 +9,11 @@ platform::Matrix4x4 RacetrackMeshTemplate::GetTemplateFromSubtreeMatrix(const pl
     return platform::Matrix4x4::Scale(GetTransform().LossyScale()) *
            RacetrackUtil::GetAncestorFromDescendentMatrix(*this, subtree);
 }
+
+bool RacetrackMeshTemplate::IsActiveInTemplate(const platform::SceneObject& o) const {
+    for (const platform::Transform* t = &o.GetTransform(); t; t = t->Parent()) {
+        if (!t->GetSceneObject().ActiveSelf()) return false;
+        if (&t->GetSceneObject() == &GetSceneObject()) return true;
+    }
+    return true;
+}

@@ -26,6 +26,11 @@ public:
         return found;
     }
 
+    /// True when o and each of its ancestors up to this template's root have their own
+    /// active flag set. Templates loaded from files live in a scene that never runs, so
+    /// "active" inside a template means this, not active in the hierarchy.
+    bool IsActiveInTemplate(const platform::SceneObject& o) const;
+
     /// Maps the subtree's local coordinates into template space: Scale(root's world
     /// scale) × inverse(root's local-to-world) × subtree's local-to-world.
     platform::Matrix4x4 GetTemplateFromSubtreeMatrix(const platform::Component& subtree) const;

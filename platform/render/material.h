@@ -4,6 +4,7 @@
 // own copy (a pulsing alpha) copies the object.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -37,7 +38,19 @@ public:
     }
 };
 
+struct AssetPlace;
+
+/// Largest material file read (bytes).
+inline constexpr size_t kMaxMaterialFileBytes = size_t{1} << 20;
+
+/// The material a material file names ("materials/road.json": one JSON object with the
+/// fields above, every member a field), read once per place's cache. Throws
+/// std::runtime_error saying what is wrong, naming the material file where it is at fault.
+std::shared_ptr<Material> LoadMaterialAsset(const AssetPlace& place, const std::string& text);
+
 }  // namespace platform
 
-// A material field in a scene file: an inline object with the fields above, or null.
+// A material field in a scene file: the path of a material file under the asset
+// directory ("materials/road.json"; every field naming one path holds the same Material,
+// and it is written back as that path), an inline object with the fields above, or null.
 TRIKE_FIELD_CODEC(std::shared_ptr<platform::Material>);

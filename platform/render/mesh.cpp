@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "platform/fields/fields.h"
+#include "platform/render/mesh_file.h"
+#include "platform/scene/fields.h"
 
 namespace platform {
 
@@ -273,7 +275,14 @@ void platform::FieldCodec<std::shared_ptr<platform::Mesh>>::Read(const Json& jso
         value.reset();
         return;
     }
-    if (!json.is_object()) ctx.Fail("a mesh is written inline as an object (vertices, triangles, ...) or null");
+    if (json.is_string()) {
+        value = ReadAssetReference<Mesh>(json.get<std::string>(), "mesh", ctx, LoadMeshAsset);
+        return;
+    }
+    if (!json.is_object())
+        ctx.Fail(
+            "a mesh is a reference to a mesh file (\"meshes/road.mesh#Road\"), an inline object (vertices, "
+            "triangles, ...) or null");
     static const char* const kKeys[] = {"name", "vertices", "normals", "uv", "colors", "triangles", "subMeshes"};
     for (const auto& [key, unused] : json.items()) {
         bool known = false;
@@ -309,6 +318,7 @@ void platform::FieldCodec<std::shared_ptr<platform::Mesh>>::Read(const Json& jso
 platform::Json platform::FieldCodec<std::shared_ptr<platform::Mesh>>::Write(const std::shared_ptr<Mesh>& value,
                                                                             FieldWriteContext& ctx) {
     if (!value) return nullptr;
+    if (std::string text = AssetReferenceText(value.get(), ctx); !text.empty()) return text;
     const Mesh& m = *value;
     Json j = Json::object();
     if (!m.name.empty()) j["name"] = m.name;

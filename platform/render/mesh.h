@@ -133,7 +133,9 @@ Mesh CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSubMeshe
 
 }  // namespace platform
 
-// A mesh field in a scene file. For now the mesh is written inline:
+// A mesh field in a scene file: a reference to a mesh file ("meshes/road.mesh#Road",
+// mesh_file.h: loaded once per world, shared by every field naming it, written back as the
+// reference), or the mesh written inline:
 //   { "name": "Road", "vertices": [[x, y, z], ...], "normals": [...], "uv": [[u, v], ...],
 //     "colors": [[r, g, b, a], ...], "triangles": [0, 1, 2, ...] }
 // or with "subMeshes": [[...], [...]] in place of "triangles"; null for no mesh. Copies of

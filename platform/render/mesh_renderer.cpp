@@ -27,29 +27,3 @@ Bounds MeshRenderer::WorldBounds() const {
 }
 
 }  // namespace platform
-
-void platform::FieldCodec<std::shared_ptr<platform::Material>>::Read(const Json& json, std::shared_ptr<Material>& value,
-                                                                     FieldReadContext& ctx) {
-    if (json.is_null()) {
-        value.reset();
-        return;
-    }
-    if (!json.is_object()) ctx.Fail("a material is written inline as an object (name, color, ...) or null");
-    auto material = std::make_shared<Material>();
-    FieldReader r(json, ctx);
-    material->Fields(r);
-    r.CheckUnknown();
-    value = std::move(material);
-}
-
-platform::Json platform::FieldCodec<std::shared_ptr<platform::Material>>::Write(const std::shared_ptr<Material>& value,
-                                                                                FieldWriteContext& ctx) {
-    if (!value) return nullptr;
-    FieldWriter w(ctx);
-    value->Fields(w);
-    return w.Result();
-}
-
-std::string platform::FieldCodec<std::shared_ptr<platform::Material>>::Print(const std::shared_ptr<Material>& value) {
-    return value ? DoubleQuoted(value->name) : std::string("none");
-}

@@ -38,6 +38,19 @@ SceneRefText ReadSceneRefText(const Json& json, FieldReadContext& ctx) {
     return ref;
 }
 
+const AssetPlace& AssetPlaceOf(const FieldReadContext& ctx) {
+    const auto* resolver = dynamic_cast<const SceneRefResolver*>(ctx.refs);
+    const AssetPlace* place = resolver ? resolver->Assets() : nullptr;
+    if (!place || !place->cache) ctx.Fail("asset references are not allowed here");
+    return *place;
+}
+
+std::string AssetReferenceText(const void* asset, const FieldWriteContext& ctx) {
+    const auto* writer = dynamic_cast<const SceneRefWriter*>(ctx.refs);
+    const AssetCache* cache = writer ? writer->Assets() : nullptr;
+    return cache && asset ? cache->TextOf(asset) : std::string();
+}
+
 SceneObject& ResolveSceneRef(const std::string& text, FieldReadContext& ctx) {
     auto* resolver = dynamic_cast<SceneRefResolver*>(ctx.refs);
     if (!resolver) ctx.Fail("references are not allowed here");

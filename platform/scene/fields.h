@@ -8,6 +8,8 @@
 //     {"object": "Track/Curve 3", "index": 1}
 // for the component of that type at that index (from 0) among the object's components of
 // the type. The writer uses the second form exactly when the target is not the first.
+// Fields holding assets (meshes, materials) may name a file instead, through the asset
+// cache the resolver and writer hand out (asset_cache.h).
 // Texts are resolved by the SceneRefResolver of the read context and made by the
 // SceneRefWriter of the write context; without one, a reference is refused ("references are
 // not allowed here": JSON model files, for instance). Duplication remaps every reference
@@ -15,6 +17,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "platform/core/vector3.h"
 #include "platform/core/vector4.h"
 #include "platform/fields/fields.h"
+#include "platform/scene/asset_cache.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_object.h"
 
@@ -36,6 +41,9 @@ class SceneRefResolver : public FieldRefResolver {
 public:
     /// The object a reference text names, or nullptr with `error` set to why not.
     virtual SceneObject* ResolveObject(const std::string& text, std::string& error) = 0;
+    /// Where the asset paths of the file lead (asset_cache.h); nullptr when the file cannot
+    /// name assets by path.
+    virtual const AssetPlace* Assets() const { return nullptr; }
 };
 
 /// Turns objects into reference texts (the scene file writer derives from it).
@@ -44,7 +52,28 @@ public:
     /// The text a reference to target is written as; empty when the file cannot name it
     /// (the reference is then written as none).
     virtual std::string ObjectText(const SceneObject& target) = 0;
+    /// The cache whose assets are written as their reference texts; nullptr when every
+    /// asset is written inline.
+    virtual const AssetCache* Assets() const { return nullptr; }
 };
+
+/// Where the asset paths of the file being read lead; fails ("asset references are not
+/// allowed here") when the context has no asset place (a model file, for instance).
+const AssetPlace& AssetPlaceOf(const FieldReadContext& ctx);
+/// The text a field holding asset is written as: its reference when it came from a file
+/// of the writer's cache, else empty (the codec then writes it inline).
+std::string AssetReferenceText(const void* asset, const FieldWriteContext& ctx);
+/// Reads an asset reference with load(place, text), which throws std::runtime_error saying
+/// what is wrong; fails naming the kind of asset (`what`) and the text.
+template <class T, class Load>
+std::shared_ptr<T> ReadAssetReference(const std::string& text, const char* what, FieldReadContext& ctx, Load load) {
+    const AssetPlace& place = AssetPlaceOf(ctx);
+    try {
+        return load(place, text);
+    } catch (const std::runtime_error& e) {
+        ctx.Fail(std::string(what) + " " + Quoted(text) + ": " + e.what());
+    }
+}
 
 /// The scene object a reference target belongs to (the object itself, or a component's object).
 template <class T> SceneObject* RefTargetObject(T* target) {

@@ -31,19 +31,6 @@ std::string DirOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// A relative path without ".." parts: it names something under the directory it is joined to.
-bool StaysBelow(const std::string& relative) {
-    if (relative.empty() || relative[0] == '/') return false;
-    size_t start = 0;
-    while (true) {
-        const size_t slash = relative.find('/', start);
-        if (relative.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0)
-            return false;
-        if (slash == std::string::npos) return true;
-        start = slash + 1;
-    }
-}
-
 Json ReadJsonFile(const std::string& path) {
     // Bounded and non-blocking: a named pipe, a device or a directory is refused at once.
     const ReadResult read = ReadFile(path, kMaxSceneFileBytes);
@@ -72,12 +59,14 @@ const std::set<std::string> kObjectKeys = {"name",     "id",       "tag",   "lay
 // The references of a file being loaded resolve through its loader.
 class LoaderRefs : public SceneRefResolver {
 public:
-    explicit LoaderRefs(std::function<SceneObject*(const std::string&, std::string&)> resolve)
-        : _resolve(std::move(resolve)) {}
+    LoaderRefs(std::function<SceneObject*(const std::string&, std::string&)> resolve, AssetPlace assets)
+        : _resolve(std::move(resolve)), _assets(std::move(assets)) {}
     SceneObject* ResolveObject(const std::string& text, std::string& error) override { return _resolve(text, error); }
+    const AssetPlace* Assets() const override { return &_assets; }
 
 private:
     std::function<SceneObject*(const std::string&, std::string&)> _resolve;
+    AssetPlace _assets;
 };
 
 }  // namespace
@@ -113,7 +102,8 @@ PreparedScene SceneFileLoader::Prepare(const Json& doc, const std::string& path)
             }
         }
         // Fields last: every object of the file exists, so references resolve in any order.
-        LoaderRefs refs([this](const std::string& ref, std::string& error) { return Resolve(ref, error); });
+        LoaderRefs refs([this](const std::string& ref, std::string& error) { return Resolve(ref, error); },
+                        AssetPlace{&_world.Assets(), AssetBase()});
         for (auto& p : _pending) {
             FieldReadContext ctx;
             ctx.path = p.path;
@@ -271,6 +261,10 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
     return *object;
 }
 
+std::string SceneFileLoader::AssetBase() const {
+    return _world.AssetDirectory().empty() ? DirOf(_path) : _world.AssetDirectory();
+}
+
 SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error) {
     if (ref.empty()) {
         error = "empty reference";
@@ -283,12 +277,11 @@ SceneObject* SceneFileLoader::Resolve(const std::string& ref, std::string& error
     }
     if (ref[0] == '@') {
         const std::string name = ref.substr(1);
-        if (!StaysBelow(name)) {
+        if (!AssetPathStaysBelow(name)) {
             error = "template path " + Quoted(name) + " leaves the asset directory";
             return nullptr;
         }
-        std::string base = _world.AssetDirectory().empty() ? DirOf(_path) : _world.AssetDirectory();
-        std::string file = base + "/" + name;
+        std::string file = AssetBase() + "/" + name;
         try {
             return &_world.LoadTemplate(file);
         } catch (const SceneFileError& e) {
@@ -352,6 +345,8 @@ using WrittenIds = std::unordered_map<const SceneObject*, std::string>;
 class WriterRefs : public SceneRefWriter {
 public:
     WriterRefs(const Scene& scene, World& world) : _scene(scene), _world(world) {}
+
+    const AssetCache* Assets() const override { return &_world.Assets(); }
 
     std::string ObjectText(const SceneObject& target) override {
         Scene* s = target.GetScene();

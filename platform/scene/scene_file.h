@@ -16,7 +16,10 @@
 // object paths from the file's roots ("Track/Curve 3", "Row/Zone[2]" for the third
 // child named Zone), "#id", or "@file" for the root of a template file under the asset
 // directory; they refer to the first component of the field's type on that object, and
-// {"object": "Track/Curve 3", "index": 1} to a later one (fields.h). Enumerations are
+// {"object": "Track/Curve 3", "index": 1} to a later one (fields.h). Fields holding
+// assets may name a file under the same directory instead (a mesh "meshes/road.mesh#Road",
+// a material "materials/road.json"): each is loaded once per world and shared
+// (asset_cache.h; the codecs of the asset types say their forms). Enumerations are
 // written by name and read by name or number. A broken file is refused whole, with its
 // path and the JSON path of the bad value; nothing of it is left in the world. Text from
 // the file is quoted in messages (platform/fields/quote.h). Objects nest at most
@@ -74,6 +77,9 @@ private:
     };
     SceneObject& Build(const Json& entry, Transform* parent, std::vector<std::string>& path);
     SceneObject* Resolve(const std::string& ref, std::string& error);
+    // The directory "@file" and asset paths of this file are under: the world's asset
+    // directory, else the file's own directory.
+    std::string AssetBase() const;
     [[noreturn]] void Fail(const std::vector<std::string>& path, const std::string& message) const;
 
     World& _world;

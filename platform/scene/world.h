@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/time.h"
+#include "platform/scene/asset_cache.h"
 #include "platform/scene/component_list.h"
 #include "platform/scene/event_queue.h"
 #include "platform/scene/routine.h"
@@ -48,6 +49,9 @@ public:
     /// Directory of the shipped data; "@x" references in scene files name files under it.
     void SetAssetDirectory(std::string dir) { _assetDir = std::move(dir); }
     const std::string& AssetDirectory() const { return _assetDir; }
+    /// The assets scene files of this world named by path, each loaded once (asset_cache.h).
+    AssetCache& Assets() { return _assets; }
+    const AssetCache& Assets() const { return _assets; }
 
     // ---- Clock and systems ----
     /// The world's clock (advanced by its frame loop).
@@ -253,6 +257,7 @@ private:
     Time _time;
     bool _playing = true;
     std::string _assetDir;
+    AssetCache _assets;
     std::vector<std::unique_ptr<System>> _systems;  // registration order
     std::unordered_map<std::type_index, System*> _systemsByType;
     EventQueue _events;

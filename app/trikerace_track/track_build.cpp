@@ -1,13 +1,20 @@
 #include "app/trikerace_track/track_build.h"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "app/trikerace_track/progress_line.h"
 #include "platform/fields/quote.h"
+#include "platform/render/mesh_file.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_file.h"
+#include "platform/scene/world.h"
 #include "platform/storage/file_io.h"
 #include "track/racetrack.h"
+#include "track_mesh/racetrack_template_copy.h"
 
 namespace {
 
@@ -22,12 +29,79 @@ bool HoldsText(const std::string& path, const std::string& text) {
                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
 }
 
+bool HoldsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const platform::ReadResult read = platform::ReadFile(path, platform::kMaxMeshFileBytes);
+    return read.bytes && *read.bytes == bytes;
+}
+
+// The mesh file beside a level's scene file, as a path under the asset directory
+// ("scenes/level.meshes" for assets/scenes/level.json). Throws when the level lies
+// outside the asset directory, where no reference could name its meshes.
+std::string MeshFileOf(const std::string& file, const std::string& assetDirectory) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path level = fs::weakly_canonical(fs::absolute(file), error);
+    const fs::path assets = fs::weakly_canonical(fs::absolute(assetDirectory), error);
+    const fs::path relative = level.parent_path().lexically_relative(assets);
+    const std::string name = level.stem().string() + ".meshes";
+    const std::string text = relative.empty() || relative == "." ? name : (relative / name).generic_string();
+    if (relative.empty() || !platform::AssetPathStaysBelow(text) || text.find('#') != std::string::npos)
+        throw std::runtime_error(platform::ShownPath(file) + ": the level is not under the asset directory " +
+                                 platform::ShownPath(assetDirectory) +
+                                 " (give it with --assets), so its built meshes could not be named");
+    return text;
+}
+
+// The meshes the build bent for the track's copies (those of the continuous parts; a
+// spaced item is a rigid duplicate that keeps its template's meshes), each once, in the
+// order of the copies, named by their place so that an unchanged copy keeps its names.
+// A mesh that another asset file holds stays named by its own reference.
+std::vector<std::shared_ptr<platform::Mesh>> BuiltMeshes(Racetrack& track, const std::string& meshFile) {
+    const platform::AssetCache& assets = track.GetWorld().Assets();
+    std::unordered_set<const platform::Mesh*> seen;
+    std::vector<std::shared_ptr<platform::Mesh>> meshes;
+    int copyNumber = 0;
+    for (RacetrackCurve* curve : track.Curves()) {
+        for (RacetrackTemplateCopy* copy : curve->GetSceneObject().GetComponentsInChildren<RacetrackTemplateCopy>()) {
+            int k = 0;
+            for (platform::MeshFilter* f : copy->GetSceneObject().GetComponentsInChildren<platform::MeshFilter>()) {
+                const std::shared_ptr<platform::Mesh>& mesh = f->mesh;
+                if (!mesh || f->GetSceneObject().GetComponentInParent<RacetrackSpacedCopy>(true)) continue;
+                if (!seen.insert(mesh.get()).second) continue;
+                const std::string text = assets.TextOf(mesh.get());
+                if (!text.empty() && text.rfind(meshFile + "#", 0) != 0) continue;
+                mesh->name = fmt::format("{:05} {} {}", copyNumber, copy->Name(), k++);
+                meshes.push_back(mesh);
+            }
+            ++copyNumber;
+        }
+    }
+    return meshes;
+}
+
+// Writes the built meshes into the level's mesh file and records them for the scene
+// writer; leaves the file alone when it already holds exactly these meshes under the
+// names they were read by. Returns whether it wrote.
+bool WriteBuiltMeshes(platform::World& world, Racetrack& track, const std::string& file) {
+    const std::string meshFile = MeshFileOf(file, world.AssetDirectory());
+    const std::vector<std::shared_ptr<platform::Mesh>> meshes = BuiltMeshes(track, meshFile);
+    const bool recorded = std::all_of(meshes.begin(), meshes.end(), [&](const auto& mesh) {
+        return world.Assets().TextOf(mesh.get()) == meshFile + "#" + mesh->name;
+    });
+    const std::string path = world.AssetDirectory() + "/" + meshFile;
+    if (recorded && HoldsBytes(path, platform::EncodeMeshFile(meshes))) return false;
+    platform::WriteMeshAssets(world, meshFile, meshes);
+    return true;
+}
+
 }  // namespace
 
 TrackBuildOutcome BuildTrackInScene(bool update, platform::Scene& scene, Racetrack& track, const std::string& file,
                                     ProgressLine& progress) {
     const std::string what = update ? "updating template copies" : "building template copies";
     const auto show = [&](int done, int total) { progress.Show(what, done, total); };
+    // Refused before the work when the level's meshes could not be named.
+    MeshFileOf(file, track.GetWorld().AssetDirectory());
     TrackBuildOutcome outcome;
     try {
         outcome.counts =
@@ -38,6 +112,11 @@ TrackBuildOutcome BuildTrackInScene(bool update, platform::Scene& scene, Racetra
     }
     progress.Finish();
 
+    try {
+        outcome.written = WriteBuiltMeshes(track.GetWorld(), track, file);
+    } catch (const platform::MeshFileError& e) {
+        throw std::runtime_error(e.what());
+    }
     std::string text;
     try {
         text = platform::SceneToJson(scene).dump(2) + "\n";

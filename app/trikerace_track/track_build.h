@@ -1,7 +1,9 @@
 // The track tool's editing verbs: `build` makes every template copy of a level's track
-// afresh, `update` keeps the copies whose plan has not changed. Both write the level back
-// (its scene file with the copies in it) only when something in it changed, so a second
-// update with nothing to do leaves the files as they were.
+// afresh, `update` keeps the copies whose plan has not changed. Both write the level back:
+// its scene file with the copies in it, and the copies' meshes in a mesh file beside it
+// (level.json gets level.meshes), which the scene file names them in. Each file is written
+// only when its content changed, so a second update with nothing to do leaves both alone.
+// The level must lie under the asset directory, which mesh references are relative to.
 #pragma once
 
 #include <string>
@@ -17,14 +19,15 @@ class Scene;
 
 struct TrackBuildOutcome {
     RacetrackBuildCounts counts;
-    /// Whether the scene file was written (false when its content was already the same).
+    /// Whether the scene file or the mesh file was written (false when both already held
+    /// exactly what they would get).
     bool written = false;
     /// The one-line summary the tool prints.
     std::string summary;
 };
 
 /// Builds (update false) or updates the track's copies in scene, showing progress, and
-/// writes the scene back to file when its text changed. Throws std::runtime_error with
+/// writes the mesh file and the scene back where their content changed. Throws std::runtime_error with
 /// the file's name when the track cannot be built (nothing is then written) or the file
 /// cannot be written (the previous file is left as it was).
 TrackBuildOutcome BuildTrackInScene(bool update, platform::Scene& scene, Racetrack& track, const std::string& file,

@@ -59,8 +59,9 @@ protected:
     Outcome Run(const std::string& args) {
         Outcome o;
 #ifdef TRIKE_TRACK_EXE
-        const std::string command =
-            std::string("'") + TRIKE_TRACK_EXE + "' " + args + " >'" + dir + "/out' 2>'" + dir + "/err' </dev/null";
+        // The level's directory is the asset directory its mesh file is named under.
+        const std::string command = std::string("'") + TRIKE_TRACK_EXE + "' " + args + " --assets '" + dir + "' >'" +
+                                    dir + "/out' 2>'" + dir + "/err' </dev/null";
         const int raw = std::system(command.c_str());
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         o.out = ReadAll(dir + "/out");
@@ -86,13 +87,21 @@ TEST_F(TrackBuildVerbs, BuildWritesTheCopiesAndASecondUpdateLeavesTheFileAlone) 
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(built.out, level + ": 6 template copies made, 0 removed; written\n");
     EXPECT_EQ(CountOf(ReadAll(level), "\"RacetrackTemplateCopy\""), 6);
+    // The copies' meshes are in the mesh file beside the level, named from the scene.
+    const std::string meshes = dir + "/level.meshes";
+    ASSERT_TRUE(fs::exists(meshes));
+    // One bent road mesh per copy; the spaced markers keep the template's mesh, inline.
+    EXPECT_EQ(CountOf(ReadAll(level), "\"level.meshes#"), 6);
     // Into a file, progress comes as plain lines, never rewritten in place.
     EXPECT_NE(built.err.find("building template copies 6/6\n"), std::string::npos) << built.err;
     EXPECT_EQ(built.err.find('\r'), std::string::npos);
 
     const std::string text = ReadAll(level);
+    const std::string meshBytes = ReadAll(meshes);
     struct stat before {};
     ASSERT_EQ(::stat(level.c_str(), &before), 0);
+    struct stat meshesBefore {};
+    ASSERT_EQ(::stat(meshes.c_str(), &meshesBefore), 0);
     const Outcome updated = Run("update '" + level + "'");
     ASSERT_EQ(updated.status, 0) << updated.err;
     EXPECT_EQ(updated.out,
@@ -105,6 +114,26 @@ TEST_F(TrackBuildVerbs, BuildWritesTheCopiesAndASecondUpdateLeavesTheFileAlone) 
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(ReadAll(level), text);
+    struct stat meshesAfter {};
+    ASSERT_EQ(::stat(meshes.c_str(), &meshesAfter), 0);
+    EXPECT_EQ(meshesAfter.st_ino, meshesBefore.st_ino) << "the mesh file was replaced";
+    EXPECT_EQ(ReadAll(meshes), meshBytes);
+}
+
+TEST_F(TrackBuildVerbs, ALevelOutsideTheAssetDirectoryIsRefusedBeforeTheWork) {
+    fs::create_directories(dir + "/assets");
+    const std::string text = ReadAll(level);
+#ifdef TRIKE_TRACK_EXE
+    const std::string command = std::string("'") + TRIKE_TRACK_EXE + "' build '" + level + "' --assets '" + dir +
+                                "/assets' >'" + dir + "/out' 2>'" + dir + "/err'";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
+#endif
+    const std::string err = ReadAll(dir + "/err");
+    EXPECT_NE(err.find("the level is not under the asset directory"), std::string::npos) << err;
+    EXPECT_EQ(err.find("building"), std::string::npos) << "refused before the work: " << err;
+    EXPECT_EQ(ReadAll(level), text);
+    EXPECT_FALSE(fs::exists(dir + "/level.meshes"));
 }
 
 TEST_F(TrackBuildVerbs, UpdateAfterOneCurveChangedRemakesOnlyItsCopies) {
@@ -163,6 +192,7 @@ std::vector<platform::Vector3> RoadVertices(const RacetrackTemplateCopy& copy) {
 TEST_F(TrackBuildVerbs, TheGameLoadsTheBuiltCopiesJoinedAtEverySeam) {
     ASSERT_EQ(Run("build '" + level + "'").status, 0);
     trike_test::TestWorld w;  // as the game plays
+    w.world.SetAssetDirectory(dir);
     w.world.LoadSceneFile(level);
     const std::vector<RacetrackTemplateCopy*> copies = w.world.FindObjectsOfType<RacetrackTemplateCopy>();
     ASSERT_EQ(copies.size(), 6u);

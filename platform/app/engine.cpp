@@ -2,6 +2,7 @@
 
 #include "platform/core/random.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/tween/tweens.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ Engine::Engine(const EngineOptions& options) {
     // Registration order is stepping order within a phase.
     _world.AddSystem<Input>(options.input);
     _world.AddSystem<Tweens>();
+    _world.AddSystem<Physics>();
 }
 
 }  // namespace platform

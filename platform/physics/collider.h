@@ -30,6 +30,7 @@ namespace platform {
 class Physics;
 class RigidBody;
 struct FieldReadContext;
+struct PhysicsShape;
 
 // Ranges that scene files keep to: sizes are not negative.
 inline constexpr FieldRange kColliderSizeRange{0, 1e7, "a collider size (not negative)", "m"};
@@ -66,8 +67,9 @@ private:
     friend class Physics;
     friend struct PhysicsImpl;
 
-    Physics* _physics = nullptr;  // the system serving this collider while enabled
-    bool _ownMaterial = false;    // Material() made sharedMaterial this collider's own
+    Physics* _physics = nullptr;     // the system serving this collider while enabled
+    PhysicsShape* _shape = nullptr;  // its Bullet side, owned by the system
+    bool _ownMaterial = false;       // Material() made sharedMaterial this collider's own
 };
 
 class SphereCollider : public Collider {

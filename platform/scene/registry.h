@@ -19,6 +19,13 @@
 
 namespace platform {
 
+/// A component type with a check of its fields as a whole after a scene file's read:
+///     void CheckFields(FieldReadContext& ctx) const;   // ctx.Fail(...) to refuse
+template <class T>
+concept HasFieldCheck = requires(const T& t, FieldReadContext& ctx) {
+    t.CheckFields(ctx);
+};
+
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
@@ -43,6 +50,8 @@ public:
             FieldReader r(j, ctx, kFieldNone, {"type", "enabled"});
             if constexpr (HasFields<T>) static_cast<T&>(c).Fields(r);
             r.CheckUnknown();
+            // Checks that span fields (a mesh collider needs its mesh) come after the read.
+            if constexpr (HasFieldCheck<T>) static_cast<const T&>(c).CheckFields(ctx);
         };
         t.writeFields = [](const Component& c, FieldWriteContext& ctx) {
             FieldWriter w(ctx);

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/fields/quote.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/object_path.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
@@ -188,13 +189,22 @@ SceneObject& SceneFileLoader::Build(const Json& entry, Transform* parent, std::v
     };
     update("name", object->Name(), [&](const std::string& v) { object->SetName(v); });
     update("tag", object->Tag(), [&](const std::string& v) { object->SetTag(v); });
-    update("layer", object->Layer(), [&](int v) {
-        if (v < 0 || v > 31) {
+    // A layer is written as its number or, for a named layer, its name.
+    if (const Json* layer = member("layer")) {
+        int v = -1;
+        path.push_back("layer");
+        if (layer->is_string()) {
+            v = LayerFromName(layer->get<std::string>());
+            if (v < 0) Fail(path, "unknown layer name " + Quoted(layer->get<std::string>()));
+        } else {
+            path.pop_back();
+            readMember("layer", v);
             path.push_back("layer");
-            Fail(path, "layer must be 0 to 31");
+            if (v < 0 || v > 31) Fail(path, "layer must be 0 to 31 or a layer's name");
         }
+        path.pop_back();
         object->SetLayer(v);
-    });
+    }
     update("active", object->ActiveSelf(), [&](bool v) { object->SetActive(v); });
     update("static", object->IsStatic(), [&](bool v) { object->SetStatic(v); });
     Transform& t = object->GetTransform();

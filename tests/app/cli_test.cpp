@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 Data("scenes/cli_unknown_component.json") + ": /objects/1/components/0/type: unknown component type"},
         CliCase{"BadObjectSetting", "--headless --frames 5 --scene '" + Data("scenes/cli_bad_layer.json") + "'", 2,
-                Data("scenes/cli_bad_layer.json") + ": /objects/0/children/0/layer: expected an integer"},
+                Data("scenes/cli_bad_layer.json") + ": /objects/0/children/0/layer: unknown layer name"},
         CliCase{"MissingScene", "--headless --scene '" + Data("scenes/nowhere.json") + "'", 2,
                 Data("scenes/nowhere.json") + ": cannot open the file"},
         CliCase{"UnknownFlag", "--headless --bogus", 2, "unknown option '--bogus'"},

@@ -276,6 +276,26 @@ std::vector<std::shared_ptr<RacetrackTemplateCopyParams>> RacetrackTemplateCopyP
     return list;
 }
 
+namespace {
+
+// The spacing groups on o's subtree, o first, depth first, on objects whose own active
+// flag is set down from o: a template loaded from a file lives in a scene that never runs,
+// so its objects are never active in the hierarchy.
+void CollectActiveSpacingGroups(const platform::SceneObject& o, std::vector<const RacetrackSpacingGroup*>& out) {
+    if (!o.ActiveSelf()) return;
+    for (const RacetrackSpacingGroup* g : o.GetComponents<RacetrackSpacingGroup>()) out.push_back(g);
+    for (const platform::Transform* child : o.GetTransform().Children())
+        CollectActiveSpacingGroups(child->GetSceneObject(), out);
+}
+
+std::vector<const RacetrackSpacingGroup*> ActiveSpacingGroups(const platform::SceneObject& root) {
+    std::vector<const RacetrackSpacingGroup*> groups;
+    CollectActiveSpacingGroups(root, groups);
+    return groups;
+}
+
+}  // namespace
+
 RacetrackTemplateCopyPlans RacetrackMeshBuilder::GetTemplateCopyParams(const std::vector<RacetrackCurve*>& curves,
                                                                        const std::shared_ptr<const RacetrackPath>& path,
                                                                        RacetrackMeshInfoCache& meshCache,
@@ -291,7 +311,7 @@ void RacetrackMeshBuilder::ActivateTemplateSpacingGroups(const RacetrackMeshTemp
         wasActive[i] = spacingGroups[i].IsActive;
         spacingGroups[i].IsActive = false;
     }
-    for (const RacetrackSpacingGroup* group : t.GetSceneObject().GetComponentsInChildren<RacetrackSpacingGroup>()) {
+    for (const RacetrackSpacingGroup* group : ActiveSpacingGroups(t.GetSceneObject())) {
         if (group->Index < 0 || group->Index >= RacetrackTemplateCopyParams::MaxSpacingGroups) continue;
         if (group->Spacing() < segmentLength) continue;
         RacetrackSpacingGroupState& state = spacingGroups[static_cast<size_t>(group->Index)];

@@ -8,6 +8,7 @@
 
 #include "app/trikerace_track/progress_line.h"
 #include "platform/fields/quote.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh_file.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_file.h"
@@ -52,9 +53,10 @@ std::string MeshFileOf(const std::string& file, const std::string& assetDirector
     return text;
 }
 
-// The meshes the build bent for the track's copies (those of the continuous parts; a
-// spaced item is a rigid duplicate that keeps its template's meshes), each once, in the
-// order of the copies, named by their place so that an unchanged copy keeps its names.
+// The render and collider meshes the build bent for the track's copies (those of the
+// continuous parts; a spaced item is a rigid duplicate that keeps its template's meshes),
+// each once, in the order of the copies, named by their place so that an unchanged copy
+// keeps its names.
 // A mesh that another asset file holds stays named by its own reference.
 std::vector<std::shared_ptr<platform::Mesh>> BuiltMeshes(Racetrack& track, const std::string& meshFile) {
     const platform::AssetCache& assets = track.GetWorld().Assets();
@@ -64,15 +66,18 @@ std::vector<std::shared_ptr<platform::Mesh>> BuiltMeshes(Racetrack& track, const
     for (RacetrackCurve* curve : track.Curves()) {
         for (RacetrackTemplateCopy* copy : curve->GetSceneObject().GetComponentsInChildren<RacetrackTemplateCopy>()) {
             int k = 0;
-            for (platform::MeshFilter* f : copy->GetSceneObject().GetComponentsInChildren<platform::MeshFilter>()) {
-                const std::shared_ptr<platform::Mesh>& mesh = f->mesh;
-                if (!mesh || f->GetSceneObject().GetComponentInParent<RacetrackSpacedCopy>(true)) continue;
-                if (!seen.insert(mesh.get()).second) continue;
+            auto add = [&](const platform::Component& holder, const std::shared_ptr<platform::Mesh>& mesh) {
+                if (!mesh || holder.GetSceneObject().GetComponentInParent<RacetrackSpacedCopy>(true)) return;
+                if (!seen.insert(mesh.get()).second) return;
                 const std::string text = assets.TextOf(mesh.get());
-                if (!text.empty() && text.rfind(meshFile + "#", 0) != 0) continue;
+                if (!text.empty() && text.rfind(meshFile + "#", 0) != 0) return;
                 mesh->name = fmt::format("{:05} {} {}", copyNumber, copy->Name(), k++);
                 meshes.push_back(mesh);
-            }
+            };
+            const platform::SceneObject& root = copy->GetSceneObject();
+            for (platform::MeshFilter* f : root.GetComponentsInChildren<platform::MeshFilter>()) add(*f, f->mesh);
+            for (platform::MeshCollider* c : root.GetComponentsInChildren<platform::MeshCollider>())
+                add(*c, c->sharedMesh);
             ++copyNumber;
         }
     }

@@ -245,6 +245,21 @@ TEST_F(MeshBuild, ASharedGroupKeepsItsPlaceAcrossATemplateChangeAndANewOneStarts
     EXPECT_FLOAT_EQ(s[3].ZOffset, 10);  // new with C: from C's first copy
 }
 
+// A template read from a file sits in a scene that never runs, so none of its objects is
+// active in the hierarchy; its groups count by their objects' own active flags.
+TEST_F(MeshBuild, SpacingGroupsOfATemplateOutsideTheRunningSceneCountByTheirOwnFlags) {
+    SceneObject& shelf = w.Object("Shelf");
+    SceneObject& road = MakeTemplate(w, "Road", 10, {{0, 2, 2}, {1, 3, 3}});
+    road.GetTransform().SetParent(&shelf.GetTransform());
+    road.GetTransform().Children()[2]->GetSceneObject().SetActive(false);  // group 1's post
+    shelf.SetActive(false);
+    RacetrackSpacingGroupStates states{};
+    RacetrackMeshBuilder::ActivateTemplateSpacingGroups(*road.GetComponent<RacetrackMeshTemplate>(), states, 5, 0.25f);
+    EXPECT_TRUE(states[0].IsActive);
+    EXPECT_FLOAT_EQ(states[0].ZOffset, 5);
+    EXPECT_FALSE(states[1].IsActive);
+}
+
 TEST_F(MeshBuild, EachEnumerationStartsAfresh) {
     SceneObject& road = MakeTemplate(w, "Road", 4, {{0, 1, 2}});
     b.Arc(10).Template = &road;

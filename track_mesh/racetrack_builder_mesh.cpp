@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/quaternion.h"
 #include "platform/fields/quote.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/world.h"
 #include "track/racetrack_enums.h"
@@ -58,11 +59,29 @@ void AddSurface(SceneObject& holder, const RacetrackTemplateCopyParams& p, const
     surface.EndCurveIndex = last->Curve ? last->Curve->Index : 0;
 }
 
-// Bends the collider meshes of a continuous duplicate c (objects: c's active subtree).
-void WarpColliders(SceneObject& /*c*/, const std::vector<SceneObject*>& /*objects*/,
-                   const RacetrackContinuous& /*subtree*/, const RacetrackTemplateCopyParams& /*p*/,
-                   RacetrackMeshInfoCache& /*meshCache*/, const Matrix4x4& /*ts*/,
-                   const Matrix4x4& /*worldFromTrack*/) {}
+// Bends the collider meshes of a continuous duplicate c (objects: c's active subtree, c
+// first) the way its render meshes are bent, so that what a car touches is what it sees.
+// A collider keeps every triangle and gets no normals, generated coordinates or tangents;
+// one without a mesh is left as it is.
+void WarpColliders(SceneObject& c, const std::vector<SceneObject*>& objects, const RacetrackMeshTemplate& tmpl,
+                   const RacetrackContinuous& subtree, const RacetrackTemplateCopyParams& p,
+                   RacetrackMeshInfoCache& meshCache, const Matrix4x4& ts, const Matrix4x4& worldFromTrack) {
+    const Matrix4x4 copyFromWorld = c.GetTransform().LocalToWorldMatrix().Inverse();
+    for (SceneObject* o : objects) {
+        for (platform::MeshCollider* k : o->GetComponents<platform::MeshCollider>()) {
+            if (!k->sharedMesh) continue;
+            const auto v = meshCache.GetMeshVertexInfo(k->sharedMesh);
+            k->sharedMesh = RacetrackMeshWarp::CloneMesh(*k->sharedMesh);
+            const Matrix4x4 worldFromMesh = k->GetTransform().LocalToWorldMatrix();
+            const Matrix4x4 templateFromMesh = ts * copyFromWorld * worldFromMesh;
+            const Matrix4x4 meshFromWorld = worldFromMesh.Inverse();
+            const RacetrackWidenRanges::Ranges ranges =
+                RacetrackMeshWarp::GetWidenRangeForMesh(tmpl, subtree, c.GetTransform(), *k);
+            RacetrackMeshWarp::WarpMeshToCurves(*k->sharedMesh, *p.TemplateInfo, *v, p.PathSection, p.ZScale,
+                                                templateFromMesh, meshFromWorld, worldFromTrack, ranges, true);
+        }
+    }
+}
 
 }  // namespace
 
@@ -278,7 +297,7 @@ SceneObject& RacetrackMeshWarp::CreateMeshTemplateCopy(const RacetrackTemplateCo
                 }
             }
         }
-        WarpColliders(c, objects, *subtree, p, meshCache, ts, worldFromTrack);
+        WarpColliders(c, objects, tmpl, *subtree, p, meshCache, ts, worldFromTrack);
     }
 
     CreateMeshTemplateCopySpacedItems(root, p, worldFromTrack);

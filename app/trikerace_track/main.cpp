@@ -2,6 +2,8 @@
 //
 //   trikerace-track print FILE               the curves with their computed lengths and end
 //                                            points, the path and each curve's runtime info
+//   trikerace-track print FILE --json        the same and every segment, as JSON at full
+//                                            float precision (for scripts and diffs)
 //   trikerace-track preview FILE --png OUT   a top-down picture of the path
 //   trikerace-track roundtrip FILE --out OUT reads the scene and writes it back (the arcs'
 //                                            end points and Bezier lengths as generated)
@@ -42,7 +44,7 @@ constexpr int kPreviewLongSide = 1400;
 
 // The flags each verb takes besides --assets and --help.
 const std::map<std::string, std::set<std::string>> kVerbs = {
-    {"print", {}}, {"preview", {"--png"}}, {"roundtrip", {"--out"}}, {"build", {}}, {"update", {}}};
+    {"print", {"--json"}}, {"preview", {"--png"}}, {"roundtrip", {"--out"}}, {"build", {}}, {"update", {}}};
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "trikerace-track: %s\n", message.c_str());
@@ -53,7 +55,8 @@ int Fail(const std::string& message) {
 int RunVerb(const std::string& verb, const platform::CommandLine& cl, const std::string& file, platform::Scene& scene,
             Racetrack& track) {
     if (verb == "print") {
-        std::fputs(TrackReport(track, file).c_str(), stdout);
+        const std::string report = cl.Has("--json") ? TrackReportJson(track, file) : TrackReport(track, file);
+        std::fputs(report.c_str(), stdout);
     } else if (verb == "preview") {
         const std::string png = *cl.Value("--png");
         if (const platform::WriteResult written = RenderTrackPreview(track, kPreviewLongSide).WritePng(png);
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
     platform::CommandLine cl;
     cl.Flag("--png", true, "preview: the PNG file to write")
         .Flag("--out", true, "roundtrip: the scene file to write")
+        .Flag("--json", false, "print: write the report as JSON, with every segment")
         .Flag("--assets", true, "directory that '@' references in the scene name files under")
         .Flag("--help", false, "print this help");
     std::string verb, file;
@@ -91,8 +95,8 @@ int main(int argc, char** argv) {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (cl.Has("--help")) {
             std::printf(
-                "usage: trikerace-track print FILE | preview FILE --png OUT | roundtrip FILE --out OUT | build FILE | "
-                "update FILE\n%s",
+                "usage: trikerace-track print FILE [--json] | preview FILE --png OUT | roundtrip FILE --out OUT | "
+                "build FILE | update FILE\n%s",
                 cl.Help().c_str());
             return 0;
         }
@@ -107,6 +111,8 @@ int main(int argc, char** argv) {
         if (args.size() < 2) throw platform::CommandLineError(verb + " needs a scene FILE");
         if (args.size() > 2) throw platform::CommandLineError("unexpected argument " + platform::Quoted(args[2]));
         file = args[1];
+        if (cl.Has("--json") && verbFlags->second.count("--json") == 0)
+            throw platform::CommandLineError("--json does not apply to " + verb);
         for (const char* flag : {"--png", "--out"}) {
             const bool wanted = verbFlags->second.count(flag) > 0;
             if (wanted && !cl.Has(flag)) throw platform::CommandLineError(verb + " needs " + flag + " FILE");

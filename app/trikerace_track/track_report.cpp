@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/fields/fields.h"
 #include "platform/fields/quote.h"
@@ -24,7 +27,108 @@ Vector3 SignedAngles(Vector3 a) {
     return {RacetrackUtil::LocalAngle(a.x), RacetrackUtil::LocalAngle(a.y), RacetrackUtil::LocalAngle(a.z)};
 }
 
+// JSON whose numbers are single-precision floats: dump() writes each in the shortest text
+// that reads back as the same float (0.1f as 0.1, not 0.10000000149011612). Members keep
+// the order they are added in.
+using FloatJson =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+
+FloatJson Vec3(Vector3 v) { return FloatJson::array({v.x, v.y, v.z}); }
+FloatJson Quat(platform::Quaternion q) { return FloatJson::array({q.x, q.y, q.z, q.w}); }
+FloatJson Widen(const RacetrackWidening& w) {
+    FloatJson j = FloatJson::object();
+    j["Left"] = w.Left;
+    j["Right"] = w.Right;
+    return j;
+}
+template <class E> std::string Name(E value) { return std::string(platform::EnumName(value)); }
+
 }  // namespace
+
+std::string TrackReportJson(Racetrack& track, const std::string& file) {
+    const auto curves = track.Curves();
+    const auto path = track.Path();
+    FloatJson doc = FloatJson::object();
+    doc["file"] = file;
+    doc["track"] = track.Name();
+
+    FloatJson settings = FloatJson::object();
+    settings["StartCurveAngles"] = Vec3(track.StartCurveAngles);
+    settings["StartCurveWidening"] = Widen(track.StartCurveWidening);
+    settings["SegmentLength"] = track.SegmentLength;
+    settings["BankAngleInterpolation"] = Name(track.BankAngleInterpolation);
+    settings["RespawnHeight"] = track.RespawnHeight;
+    settings["RespawnZOffset"] = track.RespawnZOffset;
+    settings["MeshOverrun"] = Name(track.MeshOverrun);
+    settings["LoopYOffset"] = track.LoopYOffset;
+    doc["settings"] = std::move(settings);
+
+    std::map<const RacetrackCurve*, size_t> indexOf;
+    FloatJson curveList = FloatJson::array();
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const RacetrackCurve& c = *curves[i];
+        indexOf[&c] = i;
+        FloatJson j = FloatJson::object();
+        j["index"] = i;
+        j["name"] = c.Name();
+        j["Type"] = Name(c.Type);
+        j["Length"] = c.Length;
+        j["Angles"] = Vec3(c.Angles);
+        j["Widening"] = Widen(c.Widening);
+        j["EndPosition"] = Vec3(c.EndPosition);
+        j["StartControlPtDist"] = c.StartControlPtDist;
+        j["EndControlPtDist"] = c.EndControlPtDist;
+        j["IsJump"] = c.IsJump;
+        j["CanRespawn"] = c.CanRespawn;
+        j["AlignMeshesToEnd"] = c.AlignMeshesToEnd;
+        curveList.push_back(std::move(j));
+    }
+    doc["curves"] = std::move(curveList);
+
+    FloatJson summary = FloatJson::object();
+    summary["segmentCount"] = path->Segments.size();
+    summary["segmentLength"] = path->Params.SegmentLength;
+    summary["totalLength"] = path->TotalLength();
+    summary["endPosition"] = Vec3(path->Segments.back()->Position);
+    summary["endDirection"] = Vec3(path->Segments.back()->Direction);
+    doc["path"] = std::move(summary);
+
+    FloatJson infos = FloatJson::array();
+    for (size_t i = 0; track.CurveInfos && i < track.CurveInfos->size(); ++i) {
+        const Racetrack::CurveRuntimeInfo& info = (*track.CurveInfos)[i];
+        FloatJson j = FloatJson::object();
+        j["curve"] = i;
+        j["Normal"] = Vec3(info.Normal);
+        j["RespawnPosition"] = Vec3(info.RespawnPosition);
+        j["RespawnRotation"] = Quat(info.RespawnRotation);
+        j["IsJump"] = info.IsJump;
+        j["CanRespawn"] = info.CanRespawn;
+        j["zOffset"] = info.zOffset;
+        infos.push_back(std::move(j));
+    }
+    doc["runtimeInfo"] = std::move(infos);
+
+    FloatJson segments = FloatJson::array();
+    for (size_t i = 0; i < path->Segments.size(); ++i) {
+        const RacetrackSegment& s = *path->Segments[i];
+        FloatJson j = FloatJson::object();
+        j["index"] = i;
+        // The curve's place in the curve list; null for the segment of a track without curves.
+        const auto curve = indexOf.find(s.Curve.Get());
+        j["curve"] = curve == indexOf.end() ? FloatJson(nullptr) : FloatJson(curve->second);
+        j["Position"] = Vec3(s.Position);
+        j["PositionDelta"] = Vec3(s.PositionDelta);
+        j["Direction"] = Vec3(s.Direction);
+        j["DirectionDelta"] = Vec3(s.DirectionDelta);
+        j["Widening"] = Widen(s.Widening);
+        j["WideningDelta"] = Widen(s.WideningDelta);
+        j["Length"] = s.Length;
+        segments.push_back(std::move(j));
+    }
+    doc["segments"] = std::move(segments);
+    // Names from the file may hold bytes that are not UTF-8: replaced, not refused.
+    return doc.dump(2, ' ', false, nlohmann::detail::error_handler_t::replace) + "\n";
+}
 
 std::string TrackReport(Racetrack& track, const std::string& file) {
     const auto curves = track.Curves();

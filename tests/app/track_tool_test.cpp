@@ -19,6 +19,8 @@
 #include "app/trikerace_track/output_file.h"
 #include "app/trikerace_track/track_preview.h"
 #include "app/trikerace_track/track_report.h"
+#include "platform/fields/enum_names.h"
+#include "platform/fields/fields.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
 
@@ -72,6 +74,107 @@ TEST(TrackTool, TheReportOfATrackAtTheBoundsShowsOnlyNumbers) {
         trike_test::TestWorld w;
         const std::string report = TrackReport(LoadTrack(w, file), "track.json");
         EXPECT_FALSE(ShowsANumberThatIsNotFinite(report)) << file << "\n" << report;
+    }
+}
+
+// The keys of a JSON object, in order.
+std::vector<std::string> Keys(const platform::Json& j) {
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+// The most significant digits of any number in the text (digits of the mantissa without
+// leading and trailing zeros).
+int MostSignificantDigits(const std::string& text) {
+    int most = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        std::string digits;
+        while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) {
+            if (text[i] != '.') digits += text[i];
+            ++i;
+        }
+        const size_t first = digits.find_first_not_of('0');
+        if (first == std::string::npos) continue;
+        const size_t last = digits.find_last_not_of('0');
+        most = std::max(most, static_cast<int>(last - first + 1));
+        // Skip an exponent's digits.
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            while (i < text.size() &&
+                   (text[i] == '-' || text[i] == '+' || std::isdigit(static_cast<unsigned char>(text[i]))))
+                ++i;
+        }
+    }
+    return most;
+}
+
+// True when the JSON number reads back as exactly the float.
+bool SameFloat(const platform::Json& j, float f) { return j.is_number() && static_cast<float>(j.get<double>()) == f; }
+bool SameVec(const platform::Json& j, platform::Vector3 v) {
+    return j.is_array() && j.size() == 3 && SameFloat(j[0], v.x) && SameFloat(j[1], v.y) && SameFloat(j[2], v.z);
+}
+
+TEST(TrackTool, TheJsonReportHoldsEveryFigureAtFullPrecisionInAFixedOrder) {
+    for (const std::string& file : {kSampleTrack, kExtremes}) {
+        SCOPED_TRACE(file);
+        trike_test::TestWorld w;
+        Racetrack& track = LoadTrack(w, file);
+        const std::string text = TrackReportJson(track, "track.json");
+        const platform::Json doc = platform::Json::parse(text);
+        EXPECT_EQ(Keys(doc),
+                  (std::vector<std::string>{"file", "track", "settings", "curves", "path", "runtimeInfo", "segments"}));
+        EXPECT_EQ(doc["file"], "track.json");
+        EXPECT_TRUE(SameFloat(doc["settings"]["SegmentLength"], track.SegmentLength));
+        EXPECT_EQ(doc["settings"]["MeshOverrun"], std::string(platform::EnumName(track.MeshOverrun)));
+
+        const auto curves = track.Curves();
+        ASSERT_EQ(doc["curves"].size(), curves.size());
+        for (size_t i = 0; i < curves.size(); ++i) {
+            const platform::Json& c = doc["curves"][i];
+            EXPECT_EQ(c["index"], i);
+            EXPECT_EQ(c["Type"], std::string(platform::EnumName(curves[i]->Type)));
+            EXPECT_TRUE(SameFloat(c["Length"], curves[i]->Length)) << i;
+            EXPECT_TRUE(SameVec(c["EndPosition"], curves[i]->EndPosition)) << i;
+            EXPECT_TRUE(SameFloat(c["Widening"]["Right"], curves[i]->Widening.Right)) << i;
+        }
+
+        const auto path = track.Path();
+        EXPECT_EQ(doc["path"]["segmentCount"], path->Segments.size());
+        EXPECT_TRUE(SameFloat(doc["path"]["totalLength"], path->TotalLength()));
+        ASSERT_EQ(doc["segments"].size(), path->Segments.size());
+        for (size_t i = 0; i < path->Segments.size(); ++i) {
+            const RacetrackSegment& s = *path->Segments[i];
+            const platform::Json& j = doc["segments"][i];
+            ASSERT_EQ(Keys(j), (std::vector<std::string>{"index", "curve", "Position", "PositionDelta", "Direction",
+                                                         "DirectionDelta", "Widening", "WideningDelta", "Length"}));
+            ASSERT_TRUE(SameVec(j["Position"], s.Position)) << i;
+            ASSERT_TRUE(SameVec(j["PositionDelta"], s.PositionDelta)) << i;
+            ASSERT_TRUE(SameVec(j["Direction"], s.Direction)) << i;
+            ASSERT_TRUE(SameVec(j["DirectionDelta"], s.DirectionDelta)) << i;
+            ASSERT_TRUE(SameFloat(j["WideningDelta"]["Left"], s.WideningDelta.Left)) << i;
+            ASSERT_TRUE(j["curve"].is_number()) << i;
+            ASSERT_EQ(curves[j["curve"].get<size_t>()], s.Curve.Get()) << i;
+        }
+
+        ASSERT_TRUE(track.CurveInfos.has_value());
+        ASSERT_EQ(doc["runtimeInfo"].size(), track.CurveInfos->size());
+        for (size_t i = 0; i < track.CurveInfos->size(); ++i) {
+            const auto& info = (*track.CurveInfos)[i];
+            const platform::Json& j = doc["runtimeInfo"][i];
+            EXPECT_TRUE(SameVec(j["RespawnPosition"], info.RespawnPosition)) << i;
+            EXPECT_TRUE(SameFloat(j["RespawnRotation"][3], info.RespawnRotation.w)) << i;
+            EXPECT_TRUE(SameFloat(j["zOffset"], info.zOffset)) << i;
+        }
+        // The shortest text of a float needs at most 9 significant digits; a float written
+        // as a double (0.1f as 0.10000000149011612) needs up to 17.
+        EXPECT_LE(MostSignificantDigits(text), 9);
+        EXPECT_EQ(text, TrackReportJson(track, "track.json")) << "the same track, the same text";
     }
 }
 

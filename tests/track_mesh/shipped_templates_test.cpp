@@ -2,7 +2,6 @@
 // bend into closed, consistently facing road along a curving, banked track.
 #include <gtest/gtest.h>
 
-#include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "tests/track_mesh/mesh_fixture.h"
 
@@ -12,12 +11,7 @@ namespace {
 
 class ShippedTemplatesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RacetrackMeshInfoCache::Instance().Clear();
-        // The templates carry mesh colliders, which the physics room provides.
-        if (!platform::ComponentRegistry::Instance().Find("MeshCollider"))
-            GTEST_SKIP() << "MeshCollider is not registered in this build";
-    }
+    void SetUp() override { RacetrackMeshInfoCache::Instance().Clear(); }
     void TearDown() override { RacetrackMeshInfoCache::Instance().Clear(); }
 
     RacetrackMeshTemplate& Road() {
@@ -96,6 +90,46 @@ TEST_F(ShippedTemplatesTest, TheRoadBendsAlongACurveWithItsDecorations) {
     for (const Vector3& v : road.mesh->Vertices())
         found = found || Vector3::Distance(road.GetTransform().TransformPoint(v), end) < 1e-3f;
     EXPECT_TRUE(found);
+    EXPECT_TRUE(w.log.Messages(platform::LogLevel::Error).empty());
+}
+
+// The road's generator and its renderer name the same material file, so they hold one
+// material: a copy of the road gets planar coordinates (one repeat per 8 m of x and of path
+// z) on exactly the vertices of its top, and the rest keep the template's own.
+TEST_F(ShippedTemplatesTest, TheRoadTopGetsGeneratedCoordinatesThroughItsSharedMaterial) {
+    RacetrackMeshTemplate& t = Road();
+    const auto* surface = t.FindSubtrees<RacetrackContinuous>()[0];
+    const auto* generator = surface->GetComponent<RacetrackUVGenerator>();
+    const auto* renderer = surface->GetComponent<platform::MeshRenderer>();
+    const auto* source = surface->GetComponent<platform::MeshFilter>();
+    ASSERT_TRUE(generator && renderer && source);
+    ASSERT_EQ(generator->Materials.size(), 1u);
+    ASSERT_EQ(renderer->materials.size(), 2u);
+    EXPECT_EQ(generator->Materials[0], renderer->materials[0]);
+    EXPECT_EQ(renderer->materials[0]->name, "Asphalt");
+
+    TrackBuilder b(w);
+    RacetrackCurve& curve = b.Arc(60, {0, 90, 15});
+    const auto path = b.Build().Path();
+    RacetrackTemplateCopyParams p;
+    p.Curve = &curve;
+    p.Template = &t;
+    p.TemplateInfo = RacetrackMeshInfoCache::Instance().GetTemplateInfo(&t);
+    p.PathSection = mesh_test::Section(path, 20, 30);
+    p.ZScale = 1;
+    auto& root = RacetrackMeshWarp::CreateMeshTemplateCopy(p, RacetrackMeshInfoCache::Instance(), false,
+                                                           platform::Matrix4x4::Identity(), 0, 0);
+    const platform::Mesh& road = *root.GetComponentsInChildren<platform::MeshFilter>().front()->mesh;
+    const platform::Mesh& from = *source->mesh;
+    ASSERT_EQ(road.UV(0).size(), from.Vertices().size());
+    std::vector<bool> top(from.Vertices().size(), false);
+    for (const int32_t i : from.Triangles(0)) top[static_cast<size_t>(i)] = true;
+    for (size_t i = 0; i < top.size(); ++i) {
+        const Vector3 v = from.Vertices()[i];
+        const platform::Vector2 expected = top[i] ? platform::Vector2(v.x / 8, (20 + v.z) / 8) : from.UV(0)[i];
+        EXPECT_NEAR(road.UV(0)[i].x, expected.x, 1e-5f) << i;
+        EXPECT_NEAR(road.UV(0)[i].y, expected.y, 1e-5f) << i;
+    }
     EXPECT_TRUE(w.log.Messages(platform::LogLevel::Error).empty());
 }
 

@@ -2,6 +2,7 @@
 // its spaced items.
 #include <gtest/gtest.h>
 
+#include "platform/physics/collider.h"
 #include "tests/track_mesh/mesh_fixture.h"
 #include "track/hasher.h"
 #include "track/racetrack_surface.h"
@@ -238,6 +239,69 @@ TEST_F(TemplateCopyTest, AVerticalItemStandsUprightOnABankedRoad) {
     SceneObject& tilted = RacetrackMeshWarp::CreateMeshTemplateCopy(
         Plan(curve, path, 0, 50, 0), RacetrackMeshInfoCache::Instance(), false, platform::Matrix4x4::Identity(), 0, 0);
     EXPECT_LT(tilted.GetComponentsInChildren<RacetrackSpacedCopy>()[0]->GetTransform().Up().y, 0.95f);
+}
+
+// A strip of road closed at both ends by one cap triangle each, without normals or texture
+// coordinates, as collider meshes come.
+std::shared_ptr<platform::Mesh> CappedColliderStrip() {
+    auto mesh = mesh_test::Strip(-3, 3, 0, 10);
+    std::vector<Vector3> v = mesh->Vertices();
+    std::vector<int32_t> tris = mesh->Triangles(0);
+    const auto n = static_cast<int32_t>(v.size());
+    v.insert(v.end(), {{-3, 0, 0}, {0, -1, 0}, {3, 0, 0}, {-3, 0, 10}, {3, 0, 10}, {0, -1, 10}});
+    tris.insert(tris.end(), {n, n + 1, n + 2, n + 3, n + 4, n + 5});
+    auto collider = std::make_shared<platform::Mesh>("Guard");
+    collider->SetVertices(std::move(v));
+    collider->SetTriangles(tris, 0);
+    return collider;
+}
+
+TEST_F(TemplateCopyTest, CollidersAreBentLikeTheRoadAndKeepEveryTriangleWithoutNormalsOrCoordinates) {
+    TrackBuilder b(w);
+    RacetrackCurve& curve = b.Arc(60, {0, 90, 15});
+    const auto path = b.Build().Path();
+    SceneObject& surface = t.GetTransform().GetChild(0)->GetSceneObject();
+    const auto source = CappedColliderStrip();
+    auto& guardObject = Child("Guard", surface);
+    guardObject.GetTransform().SetLocalPosition({0, 0.5f, 0});
+    guardObject.AddComponent<platform::MeshCollider>().sharedMesh = source;
+    guardObject.AddComponent<platform::MeshCollider>();  // no mesh: left alone
+    auto& hidden = Child("Hidden", surface);
+    hidden.SetActive(false);
+    hidden.AddComponent<platform::MeshCollider>().sharedMesh = source;
+
+    RacetrackTemplateCopyParams p = Plan(curve, path, 20, 50, 0);
+    p.ZScale = 3;
+    p.RemoveStartFaces = true;
+    p.RemoveEndFaces = true;
+    SceneObject& root = RacetrackMeshWarp::CreateMeshTemplateCopy(p, RacetrackMeshInfoCache::Instance(), false,
+                                                                  platform::Matrix4x4::Identity(), 0, 0);
+    const auto colliders = root.GetComponentsInChildren<platform::MeshCollider>(true);
+    ASSERT_EQ(colliders.size(), 3u);
+    const platform::MeshCollider& guard = *colliders[0];
+    EXPECT_FALSE(colliders[1]->sharedMesh);
+    EXPECT_EQ(colliders[2]->sharedMesh, source);  // inactive: not copied
+    ASSERT_TRUE(guard.sharedMesh);
+    ASSERT_NE(guard.sharedMesh, source);
+    EXPECT_EQ(guard.sharedMesh->name, "Guard clone");
+    EXPECT_EQ(source->Vertices().front(), Vector3(-3, 0, 0));  // the template's mesh is untouched
+
+    const platform::Mesh& m = *guard.sharedMesh;
+    EXPECT_EQ(m.Triangles(0), source->Triangles(0));  // the end caps stay
+    EXPECT_TRUE(m.Normals().empty());
+    EXPECT_TRUE(m.UV(0).empty());
+    EXPECT_TRUE(m.Tangents().empty());
+    // Each vertex lies where the path's segment frame puts its template position (the
+    // object's offset included), z stretched by the copy's zScale.
+    ASSERT_EQ(m.Vertices().size(), source->Vertices().size());
+    for (size_t i = 0; i < m.Vertices().size(); ++i) {
+        const Vector3 tv = source->Vertices()[i] + Vector3(0, 0.5f, 0);
+        float segZ = 0;
+        const auto seg = path->GetSegmentAndOffset(20 + tv.z * 3, segZ);
+        const Vector3 expected = seg->GetSegmentToTrack(segZ).MultiplyPoint3x4({tv.x, tv.y, segZ});
+        EXPECT_LT(Vector3::Distance(guard.GetTransform().TransformPoint(m.Vertices()[i]), expected), 1e-3f) << i;
+    }
+    EXPECT_TRUE(w.log.Messages(LogLevel::Error).empty());
 }
 
 }  // namespace

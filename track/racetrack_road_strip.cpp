@@ -7,8 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 #include "track/racetrack_builder.h"
 #include "track/racetrack_surface.h"
@@ -97,9 +99,12 @@ std::shared_ptr<platform::Material> FlatMaterial(const char* name, platform::Col
     return material;
 }
 
-void AddRenderer(platform::SceneObject& object, Mesh mesh, const std::shared_ptr<platform::Material>& material) {
-    object.AddComponent<platform::MeshFilter>().mesh = std::make_shared<Mesh>(std::move(mesh));
+// A mesh drawn with the material and collided with as it is (a static triangle mesh).
+void AddMesh(platform::SceneObject& object, Mesh mesh, const std::shared_ptr<platform::Material>& material) {
+    auto shared = std::make_shared<Mesh>(std::move(mesh));
+    object.AddComponent<platform::MeshFilter>().mesh = shared;
     object.AddComponent<platform::MeshRenderer>().materials = {material};
+    object.AddComponent<platform::MeshCollider>().sharedMesh = shared;
 }
 
 }  // namespace
@@ -238,7 +243,7 @@ std::vector<platform::SceneObject*> RacetrackRoadStrip::Build(Racetrack& track, 
         if (parent != &trackTransform)
             object.GetTransform().SetPositionAndRotation(trackTransform.Position(), trackTransform.Rotation());
         object.SetStatic(true);
-        AddRenderer(object, std::move(road), roadMaterial);
+        AddMesh(object, std::move(road), roadMaterial);
         auto& surface = object.AddComponent<RacetrackSurface>();
         surface.StartCurveIndex = piece.StartCurveIndex;
         surface.EndCurveIndex = piece.EndCurveIndex;
@@ -246,7 +251,8 @@ std::vector<platform::SceneObject*> RacetrackRoadStrip::Build(Racetrack& track, 
         if (options.WallHeight > 0) {
             platform::SceneObject& wallObject = track.GetWorld().CreateObject("Walls", &object.GetTransform());
             wallObject.SetStatic(true);
-            AddRenderer(wallObject, std::move(walls), wallMaterial);
+            wallObject.SetLayer(platform::LayerFromName("TrackBoundaries"));
+            AddMesh(wallObject, std::move(walls), wallMaterial);
         }
         objects.push_back(&object);
     }

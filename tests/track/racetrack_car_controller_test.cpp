@@ -139,7 +139,7 @@ TEST(RacetrackCoroutineUtil, DoRunsAtOnceAndEndsAfterAFrame) {
 TEST(RacetrackCoroutineUtil, ThenRunsTheSecondAfterTheFirst) {
     trike_test::TestWorld w;
     auto& probe = w.Add<RoutineProbe>("Probe");
-    auto note = [&](std::string what) { return [&probe, what] { probe.events.push_back(what); }; };
+    auto note = [&](const std::string& what) { return [&probe, what] { probe.events.push_back(what); }; };
     probe.onFirstUpdate = [&] {
         using U = RacetrackCoroutineUtil;
         probe.StartRoutine(U::Then(U::Do(note("a")), U::Do(note("b"))));

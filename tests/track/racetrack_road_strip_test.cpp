@@ -3,6 +3,7 @@
 // for each piece.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -23,7 +24,14 @@ Racetrack& Circuit(trike_test::TestWorld& w, int curves = 4) {
     return b.Build();
 }
 
-bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+// The same float bit for bit (so 0 and −0 differ, as a seam would show them).
+bool SameBits(float a, float b) {
+    uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 // The vertices of a mesh's first row (the first two) and last row (the last two), for a
 // road band built left then right.

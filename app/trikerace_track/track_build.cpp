@@ -53,11 +53,11 @@ std::string MeshFileOf(const std::string& file, const std::string& assetDirector
     return text;
 }
 
-// The render and collider meshes the build bent for the track's copies (those of the
-// continuous parts; a spaced item is a rigid duplicate that keeps its template's meshes),
-// each once, in the order of the copies, named by their place so that an unchanged copy
-// keeps its names.
-// A mesh that another asset file holds stays named by its own reference.
+// The render and collider meshes of the track's copies, each once, in the order of the
+// copies, named by their place so that an unchanged copy keeps its names. The bent meshes
+// are the copies' own; a spaced item shares its template's meshes, which thus go into the
+// level's file once for all the items instead of inline with each. A mesh that another
+// asset file holds stays named by its own reference.
 std::vector<std::shared_ptr<platform::Mesh>> BuiltMeshes(Racetrack& track, const std::string& meshFile) {
     const platform::AssetCache& assets = track.GetWorld().Assets();
     std::unordered_set<const platform::Mesh*> seen;
@@ -66,18 +66,16 @@ std::vector<std::shared_ptr<platform::Mesh>> BuiltMeshes(Racetrack& track, const
     for (RacetrackCurve* curve : track.Curves()) {
         for (RacetrackTemplateCopy* copy : curve->GetSceneObject().GetComponentsInChildren<RacetrackTemplateCopy>()) {
             int k = 0;
-            auto add = [&](const platform::Component& holder, const std::shared_ptr<platform::Mesh>& mesh) {
-                if (!mesh || holder.GetSceneObject().GetComponentInParent<RacetrackSpacedCopy>(true)) return;
-                if (!seen.insert(mesh.get()).second) return;
+            auto add = [&](const std::shared_ptr<platform::Mesh>& mesh) {
+                if (!mesh || !seen.insert(mesh.get()).second) return;
                 const std::string text = assets.TextOf(mesh.get());
                 if (!text.empty() && text.rfind(meshFile + "#", 0) != 0) return;
                 mesh->name = fmt::format("{:05} {} {}", copyNumber, copy->Name(), k++);
                 meshes.push_back(mesh);
             };
             const platform::SceneObject& root = copy->GetSceneObject();
-            for (platform::MeshFilter* f : root.GetComponentsInChildren<platform::MeshFilter>()) add(*f, f->mesh);
-            for (platform::MeshCollider* c : root.GetComponentsInChildren<platform::MeshCollider>())
-                add(*c, c->sharedMesh);
+            for (platform::MeshFilter* f : root.GetComponentsInChildren<platform::MeshFilter>()) add(f->mesh);
+            for (platform::MeshCollider* c : root.GetComponentsInChildren<platform::MeshCollider>()) add(c->sharedMesh);
             ++copyNumber;
         }
     }

@@ -90,8 +90,9 @@ TEST_F(TrackBuildVerbs, BuildWritesTheCopiesAndASecondUpdateLeavesTheFileAlone) 
     // The copies' meshes are in the mesh file beside the level, named from the scene.
     const std::string meshes = dir + "/level.meshes";
     ASSERT_TRUE(fs::exists(meshes));
-    // One bent road mesh per copy; the spaced markers keep the template's mesh, inline.
-    EXPECT_EQ(CountOf(ReadAll(level), "\"level.meshes#"), 6);
+    // Nothing of the copies is inline: only the template's road mesh, which no copy uses
+    // (each bends its own), is; the markers' mesh is written once and named.
+    EXPECT_EQ(CountOf(ReadAll(level), "\"vertices\""), 1);
     // Into a file, progress comes as plain lines, never rewritten in place.
     EXPECT_NE(built.err.find("building template copies 6/6\n"), std::string::npos) << built.err;
     EXPECT_EQ(built.err.find('\r'), std::string::npos);

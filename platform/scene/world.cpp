@@ -250,8 +250,6 @@ void World::DestroyNow(SceneObject& object) {
         if (c._awoken) Guarded([&] { c.OnDestroy(); });
         LeaveLive(c);  // an OnDestroy may have reactivated the object
         _behaviours.Remove(c);
-        // Cleared, not erased: a tool destroys at once, also from inside the start pass.
-        std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     }
     // A component queued for removal (also from an OnDestroy just above) goes with its object.
     for (auto& c : object._components)
@@ -276,7 +274,6 @@ void World::DestroyComponentNow(Component& c) {
     if (c._awoken) Guarded([&] { c.OnDestroy(); });
     LeaveLive(c);
     _behaviours.Remove(c);
-    std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     auto& list = o._components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
 }
@@ -547,7 +544,7 @@ void World::RunEndOfFrameRoutines() { StepRoutines(true); }
 void World::RunStartPass() {
     // Start may enable or create more behaviours; they are started in the same pass.
     for (size_t i = 0; i < _startQueue.size(); ++i) {
-        Component* c = _startQueue[i];
+        Component* c = _startQueue[i].Get();
         if (!c || c->_started || !c->IsActiveAndEnabled() || c->_destroyPending) continue;
         c->_started = true;
         Guarded([&] { c->Start(); });

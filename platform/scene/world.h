@@ -274,7 +274,9 @@ private:
     mutable std::unordered_map<std::type_index, std::vector<TypeSet*>> _setsByDynamicType;
 
     ComponentList<Component> _behaviours;  // every behaviour, for the frame passes
-    std::vector<Component*> _startQueue;
+    // By weak handle: a behaviour destroyed before its start pass (at once, in a tool, also
+    // from inside the pass) reads as none, with no search of the queue on every destruction.
+    std::vector<Ref<Component>> _startQueue;
     std::vector<uint64_t> _destroyQueue;                               // instance ids
     std::unordered_map<std::string, Ref<SceneObject>> _templateCache;  // file path -> template root
     std::vector<std::string> _templatesLoading;                        // files being loaded, outermost first

@@ -82,8 +82,14 @@ RacetrackPathParams Racetrack::GetRacetrackPathParams() const {
 }
 
 RacetrackCurve& Racetrack::CreateCurveObject(int index) {
-    platform::SceneObject& object = GetSceneObject().GetWorld().CreateObject("Curve", &GetTransform());
-    RacetrackHostServices::Instance().ObjectCreated(object);
+    // Created empty and reported first, then parented and named: a host that records
+    // changes (for undo) sees the creation before every change made to the new object.
+    IRacetrackHostServices& host = RacetrackHostServices::Instance();
+    platform::SceneObject& object = GetSceneObject().GetWorld().CreateObject("");
+    host.ObjectCreated(object);
+    host.SetTransformParent(object.GetTransform(), &GetTransform());
+    host.ObjectChanging(object);
+    object.SetName("Curve");
     object.SetStatic(GetSceneObject().IsStatic());
     RacetrackCurve& curve = object.AddComponent<RacetrackCurve>();
     curve.Index = index;

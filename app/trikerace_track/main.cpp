@@ -7,6 +7,13 @@
 //   trikerace-track preview FILE --png OUT   a top-down picture of the path
 //   trikerace-track roundtrip FILE --out OUT reads the scene and writes it back (the arcs'
 //                                            end points and Bezier lengths as generated)
+//   trikerace-track build FILE               makes every template copy of the track afresh
+//                                            and writes the level back
+//   trikerace-track update FILE              keeps the copies whose plan has not changed,
+//                                            makes the others, removes the stale ones, and
+//                                            writes the level back only when it changed
+//
+// build and update show their progress on stderr (rewritten in place on a terminal).
 //
 // A bad file, verb or flag, or an output that cannot be written, ends with one line naming
 // it and exit status 2. Outputs replace their file whole; anything but a regular file at
@@ -18,6 +25,8 @@
 #include <vector>
 
 #include "app/trikerace_track/output_file.h"
+#include "app/trikerace_track/progress_line.h"
+#include "app/trikerace_track/track_build.h"
 #include "app/trikerace_track/track_preview.h"
 #include "app/trikerace_track/track_report.h"
 #include "platform/app/command_line.h"
@@ -35,7 +44,7 @@ constexpr int kPreviewLongSide = 1400;
 
 // The flags each verb takes besides --assets and --help.
 const std::map<std::string, std::set<std::string>> kVerbs = {
-    {"print", {"--json"}}, {"preview", {"--png"}}, {"roundtrip", {"--out"}}};
+    {"print", {"--json"}}, {"preview", {"--png"}}, {"roundtrip", {"--out"}}, {"build", {}}, {"update", {}}};
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "trikerace-track: %s\n", message.c_str());
@@ -54,6 +63,16 @@ int RunVerb(const std::string& verb, const platform::CommandLine& cl, const std:
             !written.Ok())
             return Fail(written.error);
         std::printf("Wrote %s\n", platform::ShownPath(png).c_str());
+    } else if (verb == "build" || verb == "update") {
+        // The level is written back in place: refused up front when it cannot be.
+        if (const std::string error = CheckOutputFile(file); !error.empty()) return Fail(error);
+        ProgressLine progress(stderr);
+        try {
+            const TrackBuildOutcome outcome = BuildTrackInScene(verb == "update", scene, track, file, progress);
+            std::printf("%s\n", outcome.summary.c_str());
+        } catch (const std::runtime_error& e) {
+            return Fail(e.what());
+        }
     } else {
         const std::string out = *cl.Value("--out");
         platform::WriteSceneFile(scene, out);
@@ -76,17 +95,19 @@ int main(int argc, char** argv) {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (cl.Has("--help")) {
             std::printf(
-                "usage: trikerace-track print FILE [--json] | preview FILE --png OUT | roundtrip FILE --out OUT\n%s",
+                "usage: trikerace-track print FILE [--json] | preview FILE --png OUT | roundtrip FILE --out OUT | "
+                "build FILE | update FILE\n%s",
                 cl.Help().c_str());
             return 0;
         }
         const auto& args = cl.Positional();
-        if (args.empty()) throw platform::CommandLineError("no verb given (print, preview or roundtrip)");
+        if (args.empty())
+            throw platform::CommandLineError("no verb given (print, preview, roundtrip, build or update)");
         verb = args[0];
         const auto verbFlags = kVerbs.find(verb);
         if (verbFlags == kVerbs.end())
             throw platform::CommandLineError("unknown verb " + platform::Quoted(verb) +
-                                             " (print, preview or roundtrip)");
+                                             " (print, preview, roundtrip, build or update)");
         if (args.size() < 2) throw platform::CommandLineError(verb + " needs a scene FILE");
         if (args.size() > 2) throw platform::CommandLineError("unexpected argument " + platform::Quoted(args[2]));
         file = args[1];

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/core/vector2.h"
+#include "platform/render/mesh_renderer.h"
 #include "track/racetrack.h"
 #include "track/racetrack_util.h"
+#include "track_mesh/racetrack_template_copy.h"
 
 using platform::Vector2;
 using platform::Vector3;
@@ -27,6 +29,8 @@ constexpr float kLabelDistance = 18;  // pixels from the road's left edge to a c
 constexpr Rgb kBackground{28, 36, 30};
 constexpr Rgb kGrid{40, 52, 44};
 constexpr Rgb kRoad{96, 98, 104};
+// The built copies' upward faces, over the road the path alone gives.
+constexpr Rgb kBuilt{150, 152, 168};
 constexpr Rgb kEdge{236, 236, 236};
 constexpr Rgb kCentre{240, 200, 40};
 constexpr Rgb kJumpFill{120, 70, 30};
@@ -99,6 +103,29 @@ void DrawGrid(RasterImage& image, const Frame& to, double step) {
     }
 }
 
+// The faces of the track's built copies that look up (the road's top, the walls' tops,
+// the decorations seen from above), in track space from above.
+void DrawBuiltCopies(RasterImage& image, Racetrack& track, const Frame& to) {
+    const platform::Matrix4x4 trackFromWorld = track.GetTransform().LocalToWorldMatrix().Inverse();
+    for (RacetrackCurve* curve : track.Curves()) {
+        for (const platform::MeshFilter* f : curve->GetSceneObject().GetComponentsInChildren<platform::MeshFilter>()) {
+            if (!f->mesh || !f->GetSceneObject().GetComponentInParent<RacetrackTemplateCopy>()) continue;
+            const platform::Matrix4x4 m = trackFromWorld * f->GetTransform().LocalToWorldMatrix();
+            std::vector<Vector3> v;
+            v.reserve(f->mesh->Vertices().size());
+            for (const Vector3& p : f->mesh->Vertices()) v.push_back(m.MultiplyPoint3x4(p));
+            const std::vector<int32_t> tris = f->mesh->AllTriangles();
+            for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+                const Vector3 &a = v[static_cast<size_t>(tris[t])], &b = v[static_cast<size_t>(tris[t + 1])],
+                              &c = v[static_cast<size_t>(tris[t + 2])];
+                if (Vector3::Cross(b - a, c - a).y <= 0) continue;
+                const Vector2 pa = to(TopDown(a)), pb = to(TopDown(b)), pc = to(TopDown(c));
+                image.FillTriangle(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y, kBuilt);
+            }
+        }
+    }
+}
+
 void DrawLabel(RasterImage& image, Vector2 at, const std::string& text) {
     const int w = RasterImage::DigitsWidth(text, kLabelScale), h = RasterImage::DigitsHeight(kLabelScale);
     const int x = RasterImage::ToPixel(at.x) - w / 2, y = RasterImage::ToPixel(at.y) - h / 2;
@@ -157,6 +184,7 @@ RasterImage RenderTrackPreview(Racetrack& track, int longSide) {
         image.FillTriangle(l0.x, l0.y, r0.x, r0.y, r1.x, r1.y, fill);
         image.FillTriangle(l0.x, l0.y, r1.x, r1.y, l1.x, l1.y, fill);
     }
+    DrawBuiltCopies(image, track, to);
     for (size_t k = 0; k + 1 < slices.size(); ++k) {
         const Slice &a = slices[k], &b = slices[k + 1];
         const Rgb edge = a.jump ? kJumpEdge : kEdge;

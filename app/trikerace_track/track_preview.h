@@ -1,6 +1,7 @@
 // The top-down picture of a track's path: the road between its edges (with widening),
-// the centre line, numbered curve boundaries, respawn points, and jumps in their own
-// colour, fitted into the picture with a margin. x runs to the right and z upwards.
+// the upward faces of its built template copies over it, the centre line, numbered curve
+// boundaries, respawn points, and jumps in their own colour, fitted into the picture with
+// a margin. x runs to the right and z upwards.
 #pragma once
 
 #include "app/trikerace_track/raster_image.h"

@@ -220,6 +220,18 @@ void World::Destroy(Component& component) {
 
 void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
 
+void World::DestroyImmediate(Component& component) {
+    if (dynamic_cast<Transform*>(&component))
+        throw std::invalid_argument("the Transform of " + Quoted(component.Name()) +
+                                    " is destroyed only with its object");
+    // Its object is on its way already: the component goes with it, in the object's order.
+    if (component._object->_destroying) return;
+    _componentDestroyQueue.erase(std::remove(_componentDestroyQueue.begin(), _componentDestroyQueue.end(), &component),
+                                 _componentDestroyQueue.end());
+    component._destroyPending = true;
+    DestroyComponentNow(component);
+}
+
 void World::DestroyNow(SceneObject& object) {
     // Once: a child's OnDestroy that destroys its parent at once (a tool's world) finds it
     // already on its way.
@@ -238,8 +250,6 @@ void World::DestroyNow(SceneObject& object) {
         if (c._awoken) Guarded([&] { c.OnDestroy(); });
         LeaveLive(c);  // an OnDestroy may have reactivated the object
         _behaviours.Remove(c);
-        // Cleared, not erased: a tool destroys at once, also from inside the start pass.
-        std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     }
     // A component queued for removal (also from an OnDestroy just above) goes with its object.
     for (auto& c : object._components)
@@ -264,7 +274,6 @@ void World::DestroyComponentNow(Component& c) {
     if (c._awoken) Guarded([&] { c.OnDestroy(); });
     LeaveLive(c);
     _behaviours.Remove(c);
-    std::replace(_startQueue.begin(), _startQueue.end(), &c, static_cast<Component*>(nullptr));
     auto& list = o._components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
 }
@@ -535,7 +544,7 @@ void World::RunEndOfFrameRoutines() { StepRoutines(true); }
 void World::RunStartPass() {
     // Start may enable or create more behaviours; they are started in the same pass.
     for (size_t i = 0; i < _startQueue.size(); ++i) {
-        Component* c = _startQueue[i];
+        Component* c = _startQueue[i].Get();
         if (!c || c->_started || !c->IsActiveAndEnabled() || c->_destroyPending) continue;
         c->_started = true;
         Guarded([&] { c->Start(); });

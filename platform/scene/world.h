@@ -101,6 +101,10 @@ public:
     void Destroy(SceneObject& object);
     /// Removes the component at the end of the frame.
     void Destroy(Component& component);
+    /// Removes the component at once: OnDisable and OnDestroy run inside the call (tools,
+    /// which destroy outside any frame). One already queued for the end of the frame leaves
+    /// the queue. A Transform goes only with its object: std::invalid_argument.
+    void DestroyImmediate(Component& component);
     /// Destroys at once: OnDisable and OnDestroy, children first (tools, and objects a
     /// loader built but never placed).
     void DestroyImmediate(SceneObject& object);
@@ -270,7 +274,9 @@ private:
     mutable std::unordered_map<std::type_index, std::vector<TypeSet*>> _setsByDynamicType;
 
     ComponentList<Component> _behaviours;  // every behaviour, for the frame passes
-    std::vector<Component*> _startQueue;
+    // By weak handle: a behaviour destroyed before its start pass (at once, in a tool, also
+    // from inside the pass) reads as none, with no search of the queue on every destruction.
+    std::vector<Ref<Component>> _startQueue;
     std::vector<uint64_t> _destroyQueue;                               // instance ids
     std::unordered_map<std::string, Ref<SceneObject>> _templateCache;  // file path -> template root
     std::vector<std::string> _templatesLoading;                        // files being loaded, outermost first

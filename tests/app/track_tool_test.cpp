@@ -250,4 +250,22 @@ TEST_F(OutputFile, AnythingElseIsRefusedNamingThePath) {
               "cannot write \"" + (dir / "link").string() + "\": it is a directory");
 }
 
+// The built copies show from above in their own colour over the road; a track without
+// copies shows none of it.
+TEST(TrackTool, APreviewShowsTheBuiltCopiesFromAbove) {
+    const auto builtPixels = [](const std::string& file) {
+        trike_test::TestWorld w;
+        const RasterImage image = RenderTrackPreview(LoadTrack(w, file), 400);
+        int n = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) {
+                const Rgb c = image.At(x, y);
+                n += c.r == 150 && c.g == 152 && c.b == 168 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(builtPixels(kSampleTrack), 100);
+    EXPECT_EQ(builtPixels(kExtremes), 0);
+}
+
 }  // namespace

@@ -2,10 +2,13 @@
 // services they go through, and a curve's link to its track.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/render/mesh.h"
+#include "platform/scene/registry.h"
 #include "tests/platform/core/core_test_util.h"
 #include "track/racetrack_host_services.h"
 #include "track/racetrack_util.h"
@@ -22,11 +25,18 @@ public:
     RecordingHost() { RacetrackHostServices::SetInstance(*this); }
     ~RecordingHost() override { RacetrackHostServices::SetInstance(RuntimeRacetrackHostServices::Instance()); }
 
-    void ObjectCreated(platform::SceneObject& o) override { calls.push_back("created " + o.Name()); }
+    // A created object is recorded as it stands when reported: its name and whether it has
+    // a parent yet, so the test sees that nothing was changed before the host heard of it.
+    void ObjectCreated(platform::SceneObject& o) override {
+        calls.push_back("created '" + o.Name() + "'" + (o.GetTransform().Parent() ? " under a parent" : ""));
+    }
     void DestroyObject(platform::Object& o) override { RuntimeRacetrackHostServices::Instance().DestroyObject(o); }
-    void ObjectChanging(platform::Object&) override { calls.push_back("changing"); }
+    void ObjectChanging(platform::Object& o) override {
+        const auto* object = dynamic_cast<platform::SceneObject*>(&o);
+        calls.push_back(object ? "changing '" + object->Name() + "'" : "changing");
+    }
     void SetTransformParent(platform::Transform& t, platform::Transform* parent) override {
-        calls.push_back("parent " + t.Name());
+        calls.push_back("parent '" + t.Name() + "' to " + (parent ? parent->Name() : "none"));
         RuntimeRacetrackHostServices::Instance().SetTransformParent(t, parent);
     }
     void GenerateSecondaryUVSet(platform::Mesh&) override {}
@@ -104,7 +114,24 @@ TEST(RacetrackEditing, InsertCurvePlacesItAfterTheGivenCurveAndRenumbers) {
     const auto now = track.Curves();
     ASSERT_EQ(now.size(), 5u);
     EXPECT_EQ(now[2], &inserted);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"created Curve", "parent Curve", "changing"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"created ''", "parent '' to Track", "changing ''",
+                                                    "parent 'Curve' to Track", "changing"}));
+}
+
+// A new curve object is reported while still empty, then parented and named through the
+// host, so an undo-recording host has the creation before every change to it.
+TEST(RacetrackEditing, ANewCurveIsReportedBeforeItIsParentedAndNamed) {
+    trike_test::TestWorld w(/*playing=*/false);
+    TrackBuilder b(w);
+    b.object.SetStatic(true);
+    Racetrack& track = b.Build();
+    RecordingHost host;
+    RacetrackCurve& curve = track.AddCurve();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"created ''", "parent '' to Track", "changing ''", "changing"}));
+    EXPECT_EQ(curve.Name(), "Curve");
+    EXPECT_TRUE(curve.GetSceneObject().IsStatic());
+    EXPECT_EQ(curve.GetTransform().Parent(), &b.object.GetTransform());
+    EXPECT_EQ(curve.GetTransform().LocalPosition(), Vector3(0, 0, 0));
 }
 
 TEST(RacetrackEditing, InsertCurveOutsideTheListCreatesNothing) {
@@ -199,6 +226,77 @@ TEST(RacetrackHostServices, RuntimeServicesApplyChanges) {
     const platform::Ref<platform::SceneObject> otherRef(other);
     services.DestroyObject(other);
     EXPECT_FALSE(otherRef);  // at once in tools
+}
+
+// A component records its callbacks, to see when it goes.
+class DestroyWitness final : public platform::Behaviour {
+public:
+    template <class V> void Fields(V&) {}
+    void OnDisable() override { ++disabled; }
+    void OnDestroy() override { ++destroyed; }
+    static inline int disabled = 0;
+    static inline int destroyed = 0;
+};
+TRIKE_COMPONENT(DestroyWitness);
+
+TEST(RacetrackHostServices, RuntimeServicesDestroyAComponentAtOnceInATool) {
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "tool");
+        trike_test::TestWorld w(playing);
+        auto& services = RuntimeRacetrackHostServices::Instance();
+        DestroyWitness::disabled = DestroyWitness::destroyed = 0;
+        auto& witness = w.Add<DestroyWitness>("Holder");
+        platform::SceneObject& holder = witness.GetSceneObject();
+        const platform::Ref<DestroyWitness> ref(witness);
+        services.DestroyObject(witness);
+        EXPECT_EQ(static_cast<bool>(ref), playing);  // deferred only while the game runs
+        EXPECT_EQ(DestroyWitness::destroyed, playing ? 0 : 1);
+        if (playing) w.Step();
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(DestroyWitness::disabled, 1);
+        EXPECT_EQ(DestroyWitness::destroyed, 1);
+        EXPECT_EQ(holder.GetComponent<DestroyWitness>(), nullptr);
+        EXPECT_EQ(w.world.FindObjectOfType<DestroyWitness>(), nullptr);
+    }
+}
+
+TEST(RacetrackHostServices, AComponentQueuedDuringPlayGoesOnceWhenDestroyedAgainInATool) {
+    trike_test::TestWorld w;
+    auto& services = RuntimeRacetrackHostServices::Instance();
+    DestroyWitness::disabled = DestroyWitness::destroyed = 0;
+    auto& witness = w.Add<DestroyWitness>("Holder");
+    const platform::Ref<DestroyWitness> ref(witness);
+    services.DestroyObject(witness);  // queued
+    w.world.SetPlaying(false);
+    services.DestroyObject(witness);  // now at once, and out of the queue
+    EXPECT_FALSE(ref);
+    w.Step();  // the end of the frame must not destroy it a second time
+    EXPECT_EQ(DestroyWitness::destroyed, 1);
+}
+
+TEST(RacetrackHostServices, ATransformIsRefusedNotIgnored) {
+    trike_test::TestWorld w(/*playing=*/false);
+    auto& object = w.Object("Kept");
+    const platform::Ref<platform::SceneObject> ref(object);
+    EXPECT_THROW(RuntimeRacetrackHostServices::Instance().DestroyObject(object.GetTransform()), std::invalid_argument);
+    EXPECT_TRUE(ref);
+}
+
+TEST(RacetrackHostServices, RuntimeServicesDestroyAMeshAssetAtOnceInATool) {
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "tool");
+        trike_test::TestWorld w(playing);
+        auto mesh = std::make_shared<platform::Mesh>("Road");
+        mesh->SetVertices({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1)});
+        mesh->SetTriangles({0, 2, 1}, 0);
+        const std::shared_ptr<platform::Mesh> holder = mesh;  // another user of the mesh
+        IRacetrackHostServices& services = RuntimeRacetrackHostServices::Instance();
+        services.DestroyObject(mesh);
+        EXPECT_EQ(mesh, nullptr);
+        // In a tool it is gone for every holder; while the game runs it lives with them.
+        EXPECT_EQ(holder->VertexCount(), playing ? 3 : 0);
+        EXPECT_EQ(holder->TriangleCount(), playing ? 1 : 0);
+    }
 }
 
 TEST(RacetrackCurve, TrackIsTheParentsRacetrack) {

@@ -106,6 +106,30 @@ TEST_F(Destruction, DestroyingAComponentKeepsItsObjectAndTheOtherComponents) {
                                 "Car.OnDestroy"}));
 }
 
+TEST_F(Destruction, DestroyImmediateRemovesAComponentInsideTheCall) {
+    auto& o = w.Object("Car");
+    auto& doomed = o.AddComponent<Probe>();
+    auto& queued = o.AddComponent<Probe>();
+    auto& kept = o.AddComponent<Probe>();
+    w.Step(1, kTwoSteps);
+    Ref<Probe> gone = doomed;
+    Ref<Probe> queuedRef = queued;
+    CallLog().clear();
+
+    w.world.Destroy(queued);           // queued for the end of the frame ...
+    w.world.DestroyImmediate(queued);  // ... and taken now, out of the queue
+    w.world.DestroyImmediate(doomed);
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(queuedRef);
+    EXPECT_EQ(CallLog(), (Calls{"Car.OnDisable", "Car.OnDestroy", "Car.OnDisable", "Car.OnDestroy"}));
+    EXPECT_EQ(o.GetComponents<Probe>(), std::vector<Probe*>{&kept});
+    EXPECT_EQ(w.world.FindObjectsOfType<Probe>(), std::vector<Probe*>{&kept});
+    EXPECT_THROW(w.world.DestroyImmediate(o.GetTransform()), std::invalid_argument);
+    w.Step(1, kNoStep);  // the end of the frame destroys nothing a second time
+    EXPECT_EQ(LogWith("OnDestroy").size(), 2u);
+    EXPECT_EQ(o.Components().size(), 2u) << "the transform and the kept probe";
+}
+
 TEST_F(Destruction, ObjectThatWasNeverActiveGetsNoOnDisableOrOnDestroy) {
     auto& o = w.Object("Asleep");
     o.SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -116,6 +117,9 @@ void RacetrackRoadStrip::CheckOptions(const Options& options) {
             fmt::format("road strip: RowSpacing must be above 0 m, got {}", options.RowSpacing));
     if (!positive(options.RoadWidth))
         throw std::invalid_argument(fmt::format("road strip: RoadWidth must be above 0 m, got {}", options.RoadWidth));
+    if (options.Columns < 0 || options.Columns > kMaxColumns)
+        throw std::invalid_argument(
+            fmt::format("road strip: Columns must be 0 (picked) to {}, got {}", kMaxColumns, options.Columns));
     if (options.CurvesPerPiece < 1)
         throw std::invalid_argument(
             fmt::format("road strip: CurvesPerPiece must be at least 1, got {}", options.CurvesPerPiece));
@@ -164,22 +168,95 @@ std::vector<RacetrackRoadStrip::Piece> RacetrackRoadStrip::PlanPieces(Racetrack&
     return pieces;
 }
 
+namespace {
+
+// The road's rows of one piece: its left and right edge per row, and distances into the piece.
+struct RoadRows {
+    std::vector<PathFrame> frames;
+    std::vector<float> left;   // x of the left edge per row, metres (negative)
+    std::vector<float> right;  // x of the right edge per row
+    std::vector<float> v;
+};
+
+RoadRows RowsOf(const RacetrackPath& path, const RacetrackRoadStrip::Piece& piece,
+                const RacetrackRoadStrip::Options& options) {
+    RoadRows rows;
+    const float half = options.RoadWidth * 0.5f;
+    for (float z : RowDistances(piece, options.RowSpacing)) {
+        const PathFrame frame = FrameAt(path, z);
+        rows.left.push_back(-(half + frame.widening.Left));
+        rows.right.push_back(half + frame.widening.Right);
+        rows.frames.push_back(frame);
+        rows.v.push_back(z - piece.StartZ);
+    }
+    return rows;
+}
+
+// The point of column line c (of columns) in row k.
+Vector3 GridPoint(const RoadRows& rows, size_t k, int c, int columns) {
+    const float l = rows.left[k], r = rows.right[k];
+    const float x = c == 0 ? l : c == columns ? r : l + (r - l) * static_cast<float>(c) / static_cast<float>(columns);
+    return rows.frames[k].At(x, 0);
+}
+
+// The largest angle (degrees) between the two triangles of a quad when the rows are cut
+// into columns: 0 on a flat or evenly banked road, growing with the change of bank per row.
+float LargestFold(const RoadRows& rows, int columns) {
+    float fold = 0;
+    for (size_t k = 0; k + 1 < rows.frames.size(); ++k)
+        for (int c = 0; c < columns; ++c) {
+            const Vector3 a0 = GridPoint(rows, k, c, columns), b0 = GridPoint(rows, k, c + 1, columns);
+            const Vector3 a1 = GridPoint(rows, k + 1, c, columns), b1 = GridPoint(rows, k + 1, c + 1, columns);
+            fold = std::max(fold, Vector3::Angle(Vector3::Cross(a1 - a0, b0 - a0), Vector3::Cross(a1 - b0, b1 - b0)));
+        }
+    return fold;
+}
+
+// One column when no full-width quad folds by more than kMaxFoldDegrees; else columns about
+// as wide as a row is long (kMaxColumns at most). A wide quad folds by about its twist over
+// its length, so narrowing it to square brings the fold down to about the change of bank
+// per row, which no narrower column would lower further.
+int ColumnsFor(const RoadRows& rows, float rowSpacing) {
+    if (LargestFold(rows, 1) <= RacetrackRoadStrip::kMaxFoldDegrees) return 1;
+    float width = 0;
+    for (size_t k = 0; k < rows.frames.size(); ++k) width = std::max(width, rows.right[k] - rows.left[k]);
+    return static_cast<int>(
+        std::clamp(std::ceil(width / rowSpacing), 2.0f, static_cast<float>(RacetrackRoadStrip::kMaxColumns)));
+}
+
+}  // namespace
+
+int RacetrackRoadStrip::RoadColumns(const RacetrackPath& path, const std::vector<Piece>& pieces,
+                                    const Options& options) {
+    CheckOptions(options);
+    if (options.Columns > 0) return options.Columns;
+    int columns = 1;
+    for (const Piece& piece : pieces)
+        columns = std::max(columns, ColumnsFor(RowsOf(path, piece, options), options.RowSpacing));
+    return columns;
+}
+
 Mesh RacetrackRoadStrip::BuildRoadMesh(const RacetrackPath& path, const Piece& piece, const Options& options) {
     CheckOptions(options);
-    const std::vector<float> zs = RowDistances(piece, options.RowSpacing);
-    const float half = options.RoadWidth * 0.5f;
-    std::vector<Vector3> left, right;
-    std::vector<float> v;
-    for (float z : zs) {
-        const PathFrame frame = FrameAt(path, z);
-        left.push_back(frame.At(-(half + frame.widening.Left), 0));
-        right.push_back(frame.At(half + frame.widening.Right, 0));
-        v.push_back(z - piece.StartZ);
-    }
+    const RoadRows rows = RowsOf(path, piece, options);
+    const int columns = options.Columns > 0 ? options.Columns : ColumnsFor(rows, options.RowSpacing);
+    // Row after row, left to right; the edges are computed at exactly the edge's x, so
+    // they meet the walls' feet and the next piece's first row on the same floats.
     std::vector<Vector3> vertices;
     std::vector<Vector2> uv;
+    for (size_t k = 0; k < rows.frames.size(); ++k)
+        for (int c = 0; c <= columns; ++c) {
+            vertices.push_back(GridPoint(rows, k, c, columns));
+            uv.emplace_back(static_cast<float>(c) / static_cast<float>(columns), rows.v[k]);
+        }
+    // Each quad faces along forward × (right − left): up.
     std::vector<int32_t> triangles;
-    AddBand(vertices, uv, triangles, left, right, v);
+    const int stride = columns + 1;
+    for (int k = 0; k + 1 < static_cast<int>(rows.frames.size()); ++k)
+        for (int c = 0; c < columns; ++c) {
+            const int a0 = k * stride + c, b0 = a0 + 1, a1 = a0 + stride, b1 = a1 + 1;
+            triangles.insert(triangles.end(), {a0, a1, b0, b0, a1, b1});
+        }
     return MakeMesh(PieceName("Road", piece), std::move(vertices), std::move(uv), std::move(triangles));
 }
 
@@ -227,10 +304,13 @@ std::vector<platform::SceneObject*> RacetrackRoadStrip::Build(Racetrack& track, 
     const auto wallMaterial = FlatMaterial("Wall", options.WallColor);
 
     // Every mesh first: a bad option or an oversized piece throws before anything exists.
+    // One column count for every piece, so the rows at the seams match.
+    Options resolved = options;
+    resolved.Columns = RoadColumns(*path, pieces, options);
     std::vector<std::pair<Mesh, Mesh>> meshes;
     meshes.reserve(pieces.size());
     for (const Piece& piece : pieces)
-        meshes.emplace_back(BuildRoadMesh(*path, piece, options),
+        meshes.emplace_back(BuildRoadMesh(*path, piece, resolved),
                             options.WallHeight > 0 ? BuildWallMesh(*path, piece, options) : Mesh());
 
     std::vector<platform::SceneObject*> objects;

@@ -35,6 +35,13 @@ struct RacetrackRoadStripOptions {
     float RoadWidth = 12.0f;
     /// Curves per road piece: consecutive non-jump curves are grouped up to this many.
     int CurvesPerPiece = 1;
+    /// Quads across the road, in equal columns. 0 picks: 1 where no full-width quad folds
+    /// by more than RacetrackRoadStrip::kMaxFoldDegrees along the whole track (a flat,
+    /// turning, climbing or evenly banked road), else columns about as wide as a row is long.
+    /// A road whose bank changes twists: a full-width quad then folds along its diagonal,
+    /// and the folds of row after row make a sawtooth of ridges across the road that throws
+    /// a fast sphere off it. Square quads fold by about the change of bank per row only.
+    int Columns = 0;
     /// Height of the side walls above the road, metres; 0 for no walls.
     float WallHeight = 0.0f;
     /// Thickness of the side walls, metres, outward from the road's edge.
@@ -64,23 +71,34 @@ public:
     /// consecutive curves that are not jumps, skipping curves that cover no distance.
     /// Throws std::invalid_argument for options out of range (see CheckOptions).
     static std::vector<Piece> PlanPieces(Racetrack& track, const Options& options);
-    /// The road of one piece in track space: rows of (left, right) vertices, two triangles
-    /// per step facing up, normals and texture coordinates (u across, v = metres along).
+    /// The road of one piece in track space: rows of vertices from left to right (Columns + 1
+    /// per row; Columns 0 picks for this piece alone), two triangles per quad facing up, normals and texture
+    /// coordinates (u across, v = metres along).
     static platform::Mesh BuildRoadMesh(const RacetrackPath& path, const Piece& piece, const Options& options);
     /// The two side walls of one piece in track space: an inner face, a top and an outer
     /// face on each edge, facing outwards from the wall.
     static platform::Mesh BuildWallMesh(const RacetrackPath& path, const Piece& piece, const Options& options);
+    /// The columns a road of these pieces gets: options.Columns when set, else the most
+    /// any piece needs (see Options::Columns), the same for all pieces so the rows at their
+    /// seams match.
+    static int RoadColumns(const RacetrackPath& path, const std::vector<Piece>& pieces, const Options& options);
     /// Creates a road object per piece, named "Road <first>" or "Road <first>-<last>",
     /// with its walls as a child "Walls" when WallHeight > 0. Returns the road objects in
     /// path order. Throws std::invalid_argument for options out of range.
     static std::vector<platform::SceneObject*> Build(Racetrack& track, const Options& options = {});
 
     /// Refuses options that cannot make a road: a row spacing or road width that is not a
-    /// positive finite number, CurvesPerPiece below 1, a negative or infinite wall height,
-    /// a wall thickness that is not positive while walls are asked for.
+    /// positive finite number, CurvesPerPiece below 1, Columns below 0 or above kMaxColumns, a negative or infinite
+    /// wall height, a wall thickness that is not positive while walls are asked for.
     static void CheckOptions(const Options& options);
 
     /// No piece holds more rows than this (a million rows is 500 km at the default
     /// spacing): more means a spacing far too small for the track.
     static constexpr int kMaxRowsPerPiece = 1 << 20;
+    /// Largest angle between the two triangles of a full-width road quad that keeps the road
+    /// in one column when Columns is 0, degrees. Rolling at 30 m/s over folds of a few degrees
+    /// every half metre, a sphere of 1 m leaves the road at every bank change.
+    static constexpr float kMaxFoldDegrees = 0.25f;
+    /// Most columns across a road, set or picked.
+    static constexpr int kMaxColumns = 64;
 };

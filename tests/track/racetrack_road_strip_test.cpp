@@ -3,6 +3,8 @@
 // for each piece.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -32,14 +34,6 @@ bool SameBits(float a, float b) {
     return x == y;
 }
 bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
-
-// The vertices of a mesh's first row (the first two) and last row (the last two), for a
-// road band built left then right.
-std::pair<Vector3, Vector3> FirstRow(const Mesh& m) { return {m.Vertices()[0], m.Vertices()[1]}; }
-std::pair<Vector3, Vector3> LastRow(const Mesh& m) {
-    const auto& v = m.Vertices();
-    return {v[v.size() - 2], v[v.size() - 1]};
-}
 
 TEST(RacetrackRoadStrip, PiecesGroupCurvesAndSkipJumps) {
     const struct {
@@ -93,11 +87,19 @@ TEST(RacetrackRoadStrip, SeamsShareTheirVerticesBitForBit) {
         options.WallHeight = wallHeight;
         const auto objects = RacetrackRoadStrip::Build(track, options);
         ASSERT_EQ(objects.size(), 3u);
+        // The banks change, so the road has several columns: every vertex of a seam row,
+        // not only its edges, is the next piece's.
+        const int columns =
+            RacetrackRoadStrip::RoadColumns(*track.Path(), RacetrackRoadStrip::PlanPieces(track, options), options);
+        EXPECT_GT(columns, 1);
+        const size_t row = static_cast<size_t>(columns) + 1;
         for (size_t i = 0; i + 1 < objects.size(); ++i) {
             const Mesh& a = *objects[i]->GetComponent<platform::MeshFilter>()->mesh;
             const Mesh& next = *objects[i + 1]->GetComponent<platform::MeshFilter>()->mesh;
-            EXPECT_TRUE(SameBits(LastRow(a).first, FirstRow(next).first)) << "seam " << i;
-            EXPECT_TRUE(SameBits(LastRow(a).second, FirstRow(next).second)) << "seam " << i;
+            ASSERT_EQ(a.Vertices().size() % row, 0u);
+            for (size_t c = 0; c < row; ++c)
+                EXPECT_TRUE(SameBits(a.Vertices()[a.Vertices().size() - row + c], next.Vertices()[c]))
+                    << "seam " << i << " column line " << c;
         }
         // The walls of consecutive pieces meet the same way: each band's last row in one
         // piece is the same band's first row in the next.
@@ -177,6 +179,76 @@ TEST(RacetrackRoadStrip, WallsFaceAwayFromTheirInside) {
     EXPECT_NEAR(walls.GetBounds().Max().y, 1.0f, 1e-5f);
 }
 
+// The largest angle between the two triangles of any quad of a road mesh, degrees.
+float LargestFold(const Mesh& road) {
+    const auto& t = road.Triangles(0);
+    const auto& v = road.Vertices();
+    auto normal = [&](size_t i) { return Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]); };
+    float fold = 0;
+    for (size_t i = 0; i + 5 < t.size(); i += 6) fold = std::max(fold, Vector3::Angle(normal(i), normal(i + 3)));
+    return fold;
+}
+
+// A road that twists (its bank changes along a curve) is cut into columns until no quad
+// folds by more than the bound; a flat, turning, climbing or evenly banked road keeps one
+// column; a count that is set is kept.
+TEST(RacetrackRoadStrip, ColumnsKeepTwistedQuadsNearlyFlat) {
+    const struct {
+        const char* what;
+        Vector3 angles;  // of a 30 m curve after a 30 m curve banked by −15 degrees
+        int columns;     // set in the options; 0 picks
+        bool twisted;
+    } cases[] = {
+        {"even bank, turning", {0, 120, -15}, 0, false},
+        {"even bank, climbing", {10, 0, -15}, 0, false},
+        {"bank changes by 30 degrees", {0, 60, 15}, 0, true},
+        {"bank back to level", {0, 0, 0}, 0, true},
+        {"columns set", {0, 0, 0}, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        trike_test::TestWorld w;
+        TrackBuilder b(w);
+        b.Arc(30, {0, 0, -15});
+        b.Arc(30, c.angles);
+        Racetrack& track = b.Build();
+        RacetrackRoadStrip::Options options;
+        options.Columns = c.columns;
+        const auto pieces = RacetrackRoadStrip::PlanPieces(track, options);
+        ASSERT_EQ(pieces.size(), 2u);
+        const Mesh second = RacetrackRoadStrip::BuildRoadMesh(*track.Path(), pieces[1], options);
+        const int rows = static_cast<int>(std::ceil(30 / options.RowSpacing)) + 1;
+        const int columns = second.VertexCount() / rows - 1;
+        ASSERT_EQ(second.VertexCount(), rows * (columns + 1));
+        EXPECT_EQ(second.TriangleCount(), 2 * (rows - 1) * columns);
+        if (c.columns > 0) {
+            EXPECT_EQ(columns, c.columns);
+        } else if (c.twisted) {
+            // Square quads of 0.5 m across the 12 m road; they fold by about the change of
+            // bank per row, far less than a full-width quad does.
+            EXPECT_EQ(columns, 24);
+            options.Columns = 1;
+            const float whole = LargestFold(RacetrackRoadStrip::BuildRoadMesh(*track.Path(), pieces[1], options));
+            options.Columns = 0;
+            EXPECT_GT(whole, 2.0f);
+            EXPECT_LT(LargestFold(second), whole / 8);
+        } else {
+            EXPECT_EQ(columns, 1);
+            EXPECT_LE(LargestFold(second), RacetrackRoadStrip::kMaxFoldDegrees);
+        }
+        // Built whole, every piece gets the count of the most twisted one (here the first,
+        // which banks from level to −15 degrees), so the seam rows match.
+        const auto objects = RacetrackRoadStrip::Build(track, options);
+        const int all = RacetrackRoadStrip::RoadColumns(*track.Path(), pieces, options);
+        EXPECT_GT(all, 1);
+        for (auto* o : objects) {
+            const Mesh& road = *o->GetComponent<platform::MeshFilter>()->mesh;
+            EXPECT_EQ(road.VertexCount() % (all + 1), 0);
+            EXPECT_EQ(road.TriangleCount(), 2 * all * (road.VertexCount() / (all + 1) - 1));
+        }
+    }
+}
+
 TEST(RacetrackRoadStrip, PiecesUnderAnotherParentStillLieOnThePath) {
     trike_test::TestWorld w;
     Racetrack& track = Circuit(w);
@@ -197,10 +269,15 @@ TEST(RacetrackRoadStrip, RefusesOptionsThatMakeNoRoad) {
         const char* what;
         RacetrackRoadStrip::Options options;
     } cases[] = {
-        {"RowSpacing", {.RowSpacing = 0}},     {"RowSpacing", {.RowSpacing = NAN}},
-        {"RoadWidth", {.RoadWidth = -1}},      {"CurvesPerPiece", {.CurvesPerPiece = 0}},
-        {"WallHeight", {.WallHeight = -0.5f}}, {"WallThickness", {.WallHeight = 1, .WallThickness = 0}},
+        {"RowSpacing", {.RowSpacing = 0}},
+        {"RowSpacing", {.RowSpacing = NAN}},
+        {"RoadWidth", {.RoadWidth = -1}},
+        {"CurvesPerPiece", {.CurvesPerPiece = 0}},
+        {"WallHeight", {.WallHeight = -0.5f}},
+        {"WallThickness", {.WallHeight = 1, .WallThickness = 0}},
         {"rows", {.RowSpacing = 1e-6f}},
+        {"Columns", {.Columns = -1}},
+        {"Columns", {.Columns = RacetrackRoadStrip::kMaxColumns + 1}},
     };
     for (const auto& c : cases) {
         trike_test::TestWorld w;

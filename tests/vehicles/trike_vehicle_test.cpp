@@ -583,7 +583,8 @@ TEST(TrikeDrive, ThrottleOnAStraightRoadSettlesAtMaxVelocity) {
 }
 
 // A simple driver: drags the pointer (scheme 1) so that steer points the trike at the path
-// a few metres ahead of its nearest segment.
+// ahead of its nearest segment, half a second ahead at its speed and never nearer than 8 m
+// (aiming a fixed 8 m ahead at 30 m/s weaves from wall to wall).
 class PathDriver {
 public:
     PathDriver(TrikeScene& scene, TrikeVehicle& trike) : _s(scene), _trike(trike) {}
@@ -597,7 +598,9 @@ public:
             const float d = (segments[i]->Position - p).SqrMagnitude();
             if (d < best) best = d, nearest = i;
         }
-        const size_t ahead = std::min(segments.size() - 1, nearest + static_cast<size_t>(8 / _s.track->SegmentLength));
+        const float look = std::max(8.0f, 0.5f * _trike.Sphere->Velocity().Magnitude());
+        const size_t ahead =
+            std::min(segments.size() - 1, nearest + static_cast<size_t>(look / _s.track->SegmentLength));
         const Vector3 target = segments[ahead]->Position;
         const Vector3 local = _trike.Vehicle->InverseTransformPoint(target);
         const float heading = std::atan2(local.x, local.z) * platform::Mathf::Rad2Deg;

@@ -303,7 +303,7 @@ TEST(RenderComponents, AreRegisteredAndSceneFilesSetTheirFields) {
 // A scene file holds the sun with its fields and writes it back the same: no field of a
 // render component may take the component entry's own keys ("type", "enabled").
 TEST(RenderComponents, SunAndSettingsRoundTripThroughASceneFile) {
-    TestWorld w;
+    trike_test::TestWorld w;
     SceneFileLoader loader(w.world);
     const Json file = Json::parse(R"({"objects": [{"name": "Sun", "components": [
         {"type": "Light", "lightType": "Directional", "intensity": 0.75, "shadows": "None"},

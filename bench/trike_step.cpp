@@ -5,13 +5,23 @@
 //   BM_TrikePhysicsStepAgainstBaseline  one physics step of the game (every trike's
 //       FixedUpdate with its three rays and velocity rewrite, then the physics room's step)
 //       against Bullet alone stepping eight spheres of the same size and mass on the same
-//       triangles, pushed by the same accelerations, with no game code. Counter "ratio" =
-//       game time / baseline time, both measured in every iteration.
+//       triangles, pushed by the same accelerations, with the same speed cap and no game
+//       code. Counter "ratio" = game time / baseline time. A second baseline does on plain
+//       Bullet what the game's step does beyond that: the trike's grip, the 24 rays per
+//       step (a ground ray and two wheel rays per trike, as long as the trike's) and
+//       Bullet's internal-edge correction, so its spheres roll on the road as the trikes
+//       do: "ratio_rays" = game time / that time, like against like. All three are measured
+//       in every iteration; "*_on_road" count the spheres rolling on the road at the end
+//       (centre 0.5 to 1.6 m above it).
 //   BM_TrikeFrame  one 60 Hz frame of the game world (the frame loop stepped by 1/60 s:
 //       the fixed steps due, every Update, skid marks, the rest of the frame).
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -128,15 +138,27 @@ private:
     int _steps = 0;
 };
 
+// Whether a sphere's centre is on the road: over the road's 12 m, about a radius above it.
+bool OnRoad(Vector3 centre) { return std::fabs(centre.x) < 6 && centre.y > 0.5f && centre.y < 1.6f; }
+
 // Bullet alone: the same triangles as one static mesh, eight dynamic spheres (radius 1,
 // 100 kg) pushed by the drive and the extra gravity as accelerations, engine gravity on.
+// likeTheGame adds what the game's step does on top, done straight on Bullet: the trike's
+// grip (a tenth of the sideways speed lost per step) and speed cap in the heading's frame,
+// lane keeping, its three rays per sphere (against the road only), and Bullet's own
+// internal-edge correction. Without that the plain spheres hop over the triangles' edges
+// at speed (up to 10 m/s upwards) and spend much of the time in the air, touching nothing.
 class BulletBaseline {
 public:
-    explicit BulletBaseline(const std::vector<Vector3>& triangles) {
+    explicit BulletBaseline(const std::vector<Vector3>& triangles, bool likeTheGame = false) : _like(likeTheGame) {
         for (size_t i = 0; i + 2 < triangles.size(); i += 3)
             _mesh.addTriangle(ToBt(triangles[i]), ToBt(triangles[i + 1]), ToBt(triangles[i + 2]), false);
         _roadShape = std::make_unique<btBvhTriangleMeshShape>(&_mesh, true);
         _road = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, _roadShape.get()));
+        if (_like) {
+            btGenerateInternalEdgeInfo(_roadShape.get(), &_edges);
+            _road->setCollisionFlags(_road->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        }
         _world.setGravity(btVector3(0, -9.81f, 0));
         _world.addRigidBody(_road.get());
         btVector3 inertia;
@@ -160,8 +182,11 @@ public:
     void Step() {
         for (int i = 0; i < kTrikes; ++i) {
             btRigidBody& b = *_bodies[static_cast<size_t>(i)];
-            // The same pushes as a trike's: drive along a weaving heading, extra gravity.
-            const float yaw = SteerOf(i, _steps) * 0.5f;
+            // The same pushes as a trike's: drive along a weaving heading, extra gravity (like
+            // the game: about the sphere's own lane, as the trikes keep theirs).
+            const float offLane = b.getWorldTransform().getOrigin().x() - StartOf(i).x;
+            const float yaw =
+                _like ? std::clamp(SteerOf(i, _steps) * 0.5f - 0.1f * offLane, -0.3f, 0.3f) : SteerOf(i, _steps) * 0.5f;
             const btVector3 drive(20 * std::sin(yaw), -20, 20 * std::cos(yaw));
             b.applyCentralForce(drive * 100);
             btTransform t = b.getWorldTransform();
@@ -169,17 +194,72 @@ public:
                 t.setOrigin(t.getOrigin() - btVector3(0, 0, kWrap));
                 b.setWorldTransform(t);
             }
-            // The trike's speed cap, so both drive at the same speeds.
+            const btVector3 forward(std::sin(yaw), 0, std::cos(yaw));
+            const btVector3 right(std::cos(yaw), 0, -std::sin(yaw));
             btVector3 v = b.getLinearVelocity();
-            if (v.z() > 30) v.setZ(30);
+            if (_like) {
+                // The trike's grip and speed cap in its heading's frame.
+                const float side = v.dot(right) * 0.9f;
+                const float ahead = std::min(std::max(v.dot(forward), btScalar(0)), btScalar(30));
+                v = right * side + btVector3(0, v.y(), 0) + forward * ahead;
+                CastRays(t.getOrigin(), forward, right);
+            } else if (v.z() > 30) {
+                // The trike's speed cap, so both drive at the same speeds.
+                v.setZ(30);
+            }
             b.setLinearVelocity(v);
         }
+        // Bullet's own internal-edge correction for this world's mesh only, while it steps.
+        ContactAddedCallback saved = gContactAddedCallback;
+        if (_like) gContactAddedCallback = &AdjustInternalEdges;
         _world.stepSimulation(kStep, 0);
+        gContactAddedCallback = saved;
         ++_steps;
     }
 
+    int OnRoadCount() const {
+        int n = 0;
+        for (const auto& b : _bodies) {
+            const btVector3& p = b->getWorldTransform().getOrigin();
+            n += OnRoad({p.x(), p.y(), p.z()}) ? 1 : 0;
+        }
+        return n;
+    }
+    int RayHits() const { return _rayHits; }
+
 private:
     static btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+
+    // The trike's rays from a sphere's centre: the ground ray from 0.5 m below it, 0.8 m
+    // long, and the rear wheel rays from (±0.45, −0.9, −0.75) in the heading's frame,
+    // 0.5 m long (the test trike's placements); they see the road, not the spheres.
+    void CastRays(const btVector3& centre, const btVector3& forward, const btVector3& right) {
+        const btVector3 down(0, -1, 0);
+        const btVector3 origins[3] = {centre + btVector3(0, -0.5f, 0),
+                                      centre + right * -0.45f + btVector3(0, -0.9f, 0) + forward * -0.75f,
+                                      centre + right * 0.45f + btVector3(0, -0.9f, 0) + forward * -0.75f};
+        const float lengths[3] = {0.8f, 0.5f, 0.5f};
+        for (int r = 0; r < 3; ++r) {
+            btCollisionWorld::ClosestRayResultCallback hit(origins[r], origins[r] + down * lengths[r]);
+            hit.m_collisionFilterMask = btBroadphaseProxy::StaticFilter;
+            hit.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+            _world.rayTest(hit.m_rayFromWorld, hit.m_rayToWorld, hit);
+            _rayHits += hit.hasHit() ? 1 : 0;
+        }
+    }
+
+    static bool AdjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                    const btCollisionObjectWrapper* w1, int, int) {
+        if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+            btAdjustInternalEdgeContacts(cp, w1, w0, w1->m_partId, w1->m_index);
+        else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+            btAdjustInternalEdgeContacts(cp, w0, w1, w0->m_partId, w0->m_index);
+        return true;
+    }
+
+    bool _like = false;
+    int _rayHits = 0;
+    btTriangleInfoMap _edges;
 
     btDefaultCollisionConfiguration _config;
     btCollisionDispatcher _dispatcher{&_config};
@@ -199,22 +279,35 @@ void BM_TrikePhysicsStepAgainstBaseline(benchmark::State& state) {
     TrikeRace race;
     const std::vector<Vector3> triangles = race.Triangles();
     BulletBaseline baseline(triangles);
-    Clock::duration gameTime{}, baselineTime{};
+    BulletBaseline withRays(triangles, true);
+    Clock::duration gameTime{}, baselineTime{}, withRaysTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         race.PhysicsStep();
         const auto t1 = Clock::now();
         baseline.Step();
         const auto t2 = Clock::now();
+        withRays.Step();
+        const auto t3 = Clock::now();
         gameTime += t1 - t0;
         baselineTime += t2 - t1;
+        withRaysTime += t3 - t2;
     }
     const double n = static_cast<double>(state.iterations());
+    auto us = [n](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / n; };
+    int gameOnRoad = 0;
+    for (TrikeVehicle* t : race.trikes) gameOnRoad += OnRoad(t->Sphere->Position()) ? 1 : 0;
     state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
-    state.counters["game_us"] = std::chrono::duration<double, std::micro>(gameTime).count() / n;
-    state.counters["baseline_us"] = std::chrono::duration<double, std::micro>(baselineTime).count() / n;
+    state.counters["game_us"] = us(gameTime);
+    state.counters["baseline_us"] = us(baselineTime);
+    state.counters["baseline_rays_us"] = us(withRaysTime);
     state.counters["game_steps_per_s"] = n / std::chrono::duration<double>(gameTime).count();
     state.counters["ratio"] = static_cast<double>(gameTime.count()) / static_cast<double>(baselineTime.count());
+    state.counters["ratio_rays"] = static_cast<double>(gameTime.count()) / static_cast<double>(withRaysTime.count());
+    state.counters["game_on_road"] = gameOnRoad;
+    state.counters["baseline_on_road"] = baseline.OnRoadCount();
+    state.counters["baseline_rays_on_road"] = withRays.OnRoadCount();
+    state.counters["baseline_ray_hits"] = withRays.RayHits() / (n * 24);
 }
 BENCHMARK(BM_TrikePhysicsStepAgainstBaseline)->Unit(benchmark::kMicrosecond);
 

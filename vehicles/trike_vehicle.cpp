@@ -239,19 +239,23 @@ void TrikeVehicle::skids() {
 
 // ---- Physics step ----
 
-bool TrikeVehicle::CastDown(Vector3 origin, float length, platform::RaycastHit& hit) const {
+bool TrikeVehicle::CastDown(const platform::Physics& physics, Vector3 origin, float length,
+                            platform::RaycastHit& hit) const {
     hit = platform::RaycastHit{};
-    return GetWorld().GetSystem<platform::Physics>().Raycast(origin, Vector3::Down(), hit, length);
+    return physics.Raycast(origin, Vector3::Down(), hit, length);
 }
 
 void TrikeVehicle::FixedUpdate() {
     if (!Sphere || !Vehicle) return;
     const float step = platform::Time::FixedDeltaTime();
 
-    onGround = CastDown(Vehicle->Position() + kGroundRayLift, GroundDistance, hitOn);
-    wheelLeftGround = WheelRearLeftPos && CastDown(WheelRearLeftPos->Position(), WheelGroundDistance, hitOnWheelLeft);
+    // The system is looked up once for the three rays.
+    const platform::Physics& physics = GetWorld().GetSystem<platform::Physics>();
+    onGround = CastDown(physics, Vehicle->Position() + kGroundRayLift, GroundDistance, hitOn);
+    wheelLeftGround =
+        WheelRearLeftPos && CastDown(physics, WheelRearLeftPos->Position(), WheelGroundDistance, hitOnWheelLeft);
     wheelRightGround =
-        WheelRearRightPos && CastDown(WheelRearRightPos->Position(), WheelGroundDistance, hitOnWheelRight);
+        WheelRearRightPos && CastDown(physics, WheelRearRightPos->Position(), WheelGroundDistance, hitOnWheelRight);
 
     const float headingYaw = Vehicle->EulerAngles().y;
     if (Model) {

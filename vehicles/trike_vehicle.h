@@ -232,5 +232,6 @@ private:
     void UpdateDriftState(platform::Vector3 v, float dt);
     void skids();
     // Casts one ray of the default layer selection; the record is all zero on a miss.
-    bool CastDown(platform::Vector3 origin, float length, platform::RaycastHit& hit) const;
+    bool CastDown(const platform::Physics& physics, platform::Vector3 origin, float length,
+                  platform::RaycastHit& hit) const;
 };

@@ -81,6 +81,8 @@ struct ShapeKey {
 /// A collider's Bullet side.
 struct PhysicsShape {
     Collider* collider = nullptr;
+    /// The collider's class, found once: 1 sphere, 2 box, 3 mesh (ShapeKey::type), 0 other.
+    int colliderType = 0;
     ShapeKey key;
     /// The shape (convex shapes; concave ones live in mesh).
     std::unique_ptr<btCollisionShape> shape;
@@ -92,6 +94,16 @@ struct PhysicsShape {
     PhysicsObject owner;
     uint64_t worldVersion = UINT64_MAX;                  // the transform version its pose (or merge) was taken at
     btTransform childPose = btTransform::getIdentity();  // BodyChild: placement in the body
+    // BodyChild: the rotation and origin childPose was made from, to tell a change cheaply.
+    Quaternion childRotation = Quaternion::Identity();
+    Vector3 childOrigin;
+    // The transform version the lossy scale below and the placement in the body were read at:
+    // any change of a placement between the collider and the world changes that version, so
+    // while it stays, neither needs reading again (queries sync many times per step).
+    uint64_t scaleVersion = UINT64_MAX;
+    Vector3 scale;
+    uint64_t poseVersion = UINT64_MAX;
+    RigidBody* poseBody = nullptr;
     btCollisionShape* Shape() const { return shape ? shape.get() : (mesh ? mesh->shape.get() : nullptr); }
 };
 
@@ -157,7 +169,8 @@ struct PhysicsImpl {
 
     void RemoveShape(PhysicsShape& s);
     void BuildShape(PhysicsShape& s, const ShapeKey& key);
-    ShapeKey DesiredKey(Collider& c, RigidBody* body) const;
+    /// The key a collider's shape should have now; scale is its transform's lossy scale.
+    ShapeKey DesiredKey(Collider& c, RigidBody* body, Vector3 scale) const;
     void EnsureBody(RigidBody& b);
     void RebuildBodyShape(PhysicsBody& pb);
     void ApplyBodyConfig(PhysicsBody& pb, bool force);
@@ -165,6 +178,8 @@ struct PhysicsImpl {
     void DestroyBody(PhysicsBody& pb);
     void RefreshPairs(btCollisionObject& o);
     static RigidBody* FindBody(const Collider& c);
+    /// The collider's class as ShapeKey::type counts it (1 sphere, 2 box, 3 mesh, 0 other).
+    static int ColliderType(const Collider& c);
     /// The body a collider is part of in the Bullet world (null for a static one).
     static RigidBody* BodyOf(const Collider& c);
 };

@@ -222,19 +222,37 @@ RigidBody* PhysicsImpl::FindBody(const Collider& c) {
     return nullptr;
 }
 
-ShapeKey PhysicsImpl::DesiredKey(Collider& c, RigidBody* body) const {
+namespace {
+
+// The class of a collider as ShapeKey::type counts it, by asking its type.
+int ClassOf(const Collider& c) {
+    if (dynamic_cast<const SphereCollider*>(&c)) return 1;
+    if (dynamic_cast<const BoxCollider*>(&c)) return 2;
+    if (dynamic_cast<const MeshCollider*>(&c)) return 3;
+    return 0;
+}
+
+}  // namespace
+
+int PhysicsImpl::ColliderType(const Collider& c) { return c._shape ? c._shape->colliderType : ClassOf(c); }
+
+ShapeKey PhysicsImpl::DesiredKey(Collider& c, RigidBody* body, Vector3 scale) const {
     ShapeKey k;
     k.body = body;
-    k.scale = c.GetTransform().LossyScale();
-    if (auto* s = dynamic_cast<SphereCollider*>(&c)) {
+    k.scale = scale;
+    const int type = ColliderType(c);
+    if (type == 1) {
+        const auto* s = static_cast<const SphereCollider*>(&c);
         k.type = 1;
         k.center = s->center;
         k.radius = s->radius;
-    } else if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
+    } else if (type == 2) {
+        const auto* b = static_cast<const BoxCollider*>(&c);
         k.type = 2;
         k.center = b->center;
         k.size = b->size;
-    } else if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
+    } else if (type == 3) {
+        const auto* m = static_cast<const MeshCollider*>(&c);
         k.type = 3;
         k.mesh = m->sharedMesh.get();
         k.meshVersion = m->sharedMesh ? m->sharedMesh->Version() : 0;
@@ -288,6 +306,7 @@ void PhysicsImpl::RemoveShape(PhysicsShape& s) {
     s.mesh.reset();
     s.key = ShapeKey{};
     s.worldVersion = UINT64_MAX;
+    s.poseVersion = UINT64_MAX;
 }
 
 void PhysicsImpl::BuildShape(PhysicsShape& s, const ShapeKey& key) {
@@ -506,8 +525,9 @@ void PhysicsImpl::RebuildMerged(MergedMesh& m) {
 namespace {
 
 // The pose of a collider's object relative to its body's object, from the local
-// placements between them (unchanged while the body moves, so no rebuild per step).
-btTransform RelativePose(const Collider& c, const RigidBody& b, Vector3 center) {
+// placements between them (unchanged while the body moves, so no rebuild per step), as a
+// rotation and an origin.
+std::pair<Quaternion, Vector3> RelativePose(const Collider& c, const RigidBody& b, Vector3 center) {
     Vector3 p = Vector3::Scale(center, c.GetTransform().LocalScale());
     Quaternion r = Quaternion::Identity();
     const Transform* bodyT = &b.GetTransform();
@@ -518,7 +538,7 @@ btTransform RelativePose(const Collider& c, const RigidBody& b, Vector3 center) 
     }
     if (&c.GetTransform() != bodyT) p = Vector3::Scale(p, bodyT->LossyScale());
     else p = Vector3::Scale(center, c.GetTransform().LossyScale());
-    return btTransform(ToBt(r), ToBt(p));
+    return {r, p};
 }
 
 }  // namespace
@@ -547,9 +567,14 @@ void PhysicsImpl::Sync() {
     colliders.ForEach([&](Collider& c) {
         PhysicsShape& s = *c._shape;
         RigidBody* body = rescan || s.key.role == ShapeKey::Role::None ? FindBody(c) : s.key.body;
-        const ShapeKey key = DesiredKey(c, body);
-        if (!(key == s.key)) BuildShape(s, key);
         const Transform& t = c.GetTransform();
+        const uint64_t version = t.WorldVersion();
+        if (s.scaleVersion != version) {
+            s.scale = t.LossyScale();
+            s.scaleVersion = version;
+        }
+        const ShapeKey key = DesiredKey(c, body, s.scale);
+        if (!(key == s.key)) BuildShape(s, key);
         switch (s.key.role) {
             case ShapeKey::Role::Static:
             case ShapeKey::Role::Trigger:
@@ -562,11 +587,24 @@ void PhysicsImpl::Sync() {
                 if (s.worldVersion != t.WorldVersion()) merged[s.key.layer]->dirty = true;
                 break;
             case ShapeKey::Role::BodyChild: {
-                const btTransform pose = RelativePose(c, *s.key.body, s.key.center);
-                if (!(pose.getOrigin() == s.childPose.getOrigin()) ||
-                    !(pose.getRotation() == s.childPose.getRotation())) {
-                    s.childPose = pose;
-                    s.key.body->_body->shapeDirty = true;
+                // Compared as the rotation and origin it is made from: the same pose gives
+                // the same floats, so only a real change rebuilds the body's shape.
+                // The placement in the body is read again only when the collider's transform
+                // version or its body changed (a new centre or body rebuilds the shape, which
+                // forgets poseVersion).
+                if (s.poseVersion == version && s.poseBody == s.key.body) break;
+                s.poseVersion = version;
+                s.poseBody = s.key.body;
+                const auto [rotation, origin] = RelativePose(c, *s.key.body, s.key.center);
+                if (!(rotation == s.childRotation) || !(origin == s.childOrigin)) {
+                    const btTransform pose(ToBt(rotation), ToBt(origin));
+                    s.childRotation = rotation;
+                    s.childOrigin = origin;
+                    if (!(pose.getOrigin() == s.childPose.getOrigin()) ||
+                        !(pose.getRotation() == s.childPose.getRotation())) {
+                        s.childPose = pose;
+                        s.key.body->_body->shapeDirty = true;
+                    }
                 }
                 break;
             }
@@ -802,6 +840,7 @@ void Physics::AddCollider(Collider& collider) {
     if (!collider._shape) {
         collider._shape = new PhysicsShape();
         collider._shape->collider = &collider;
+        collider._shape->colliderType = ClassOf(collider);
     }
     _impl->colliders.Add(collider);
     _impl->structureDirty = true;

@@ -28,12 +28,15 @@ bool Selected(const Collider* c, int layerMask, bool hitTriggers) {
 // left to Bullet, whose ray test never reports a convex shape from inside).
 bool ContainsPoint(const Collider& c, Vector3 point) {
     const Transform& t = c.GetTransform();
-    if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
+    const int type = PhysicsImpl::ColliderType(c);
+    if (type == 1) {
+        const auto* s = static_cast<const SphereCollider*>(&c);
         const Vector3 scale = t.LossyScale();
         const float r = s->radius * std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
         return (point - t.TransformPoint(s->center)).SqrMagnitude() < r * r;
     }
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    if (type == 2) {
+        const auto* b = static_cast<const BoxCollider*>(&c);
         const Vector3 local = t.InverseTransformPoint(point) - b->center;
         const Vector3 h = b->size * 0.5f;
         return std::fabs(local.x) < std::fabs(h.x) && std::fabs(local.y) < std::fabs(h.y) &&
@@ -49,11 +52,20 @@ RaycastHit MakeHit(Collider* c, int triangle, Vector3 point, Vector3 normal, flo
     h.distance = distance;
     h.collider = c;
     h.rigidBody = c->AttachedRigidBody();
-    h.triangleIndex = dynamic_cast<MeshCollider*>(c) ? triangle : -1;
+    h.triangleIndex = PhysicsImpl::ColliderType(*c) == 3 ? triangle : -1;
     return h;
 }
 
-// Collects, per collider, its nearest accepted hit along a ray.
+// Whether any collider of a Bullet object can pass Selected: objects that cannot (a trike's
+// own sphere on layer 2, triggers) are skipped before Bullet tests the ray against their shape.
+bool AnySelected(const PhysicsObject& owner, int layerMask, bool hitTriggers) {
+    for (const Collider* c : owner.colliders)
+        if (Selected(c, layerMask, hitTriggers)) return true;
+    return false;
+}
+
+// Collects, per collider, its nearest accepted hit along a ray; only the nearest of all
+// with nearestOnly (Bullet reports a hit only when it is nearer than the nearest so far).
 struct RayCollector : public btCollisionWorld::RayResultCallback {
     Vector3 from;
     Vector3 to;
@@ -61,8 +73,20 @@ struct RayCollector : public btCollisionWorld::RayResultCallback {
     bool triggers = false;
     bool nearestOnly = false;
     std::map<uint64_t, std::pair<float, RaycastHit>> hits;  // by collider instance id
+    // nearestOnly: the one hit kept, and the instance id of its collider.
+    bool found = false;
+    uint64_t nearestId = 0;
+    float nearestFraction = 0;
+    RaycastHit nearest;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        const PhysicsObject* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return owner == nullptr || AnySelected(*owner, mask, triggers);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (nearestOnly) return AddNearest(r, normalInWorldSpace);
         const PhysicsObject* owner = OwnerOf(r.m_collisionObject);
         if (!owner) return m_closestHitFraction;
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -70,17 +94,37 @@ struct RayCollector : public btCollisionWorld::RayResultCallback {
         if (!Selected(c, mask, triggers) || ContainsPoint(*c, from)) return m_closestHitFraction;
         const float f = r.m_hitFraction;
         auto it = hits.find(c->InstanceId());
-        if (it != hits.end() && it->second.first <= f) return nearestOnly ? m_closestHitFraction : btScalar(1);
+        if (it != hits.end() && it->second.first <= f) return btScalar(1);
         const btVector3 n = normalInWorldSpace
                                 ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const Vector3 point = Vector3::LerpUnclamped(from, to, f);
-        if (nearestOnly) hits.clear();
         hits[c->InstanceId()] = {f,
                                  MakeHit(c, owner->LocalTriangle(index), point, FromBt(n), (point - from).Magnitude())};
         m_collisionObject = r.m_collisionObject;
-        if (nearestOnly) m_closestHitFraction = f;
-        return nearestOnly ? f : btScalar(1);
+        return btScalar(1);
+    }
+
+    // The same rule as the map above holding one entry, without the map.
+    btScalar AddNearest(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+        const PhysicsObject* owner = OwnerOf(r.m_collisionObject);
+        if (!owner) return m_closestHitFraction;
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = owner->ColliderAt(index);
+        if (!Selected(c, mask, triggers) || ContainsPoint(*c, from)) return m_closestHitFraction;
+        const float f = r.m_hitFraction;
+        if (found && nearestId == c->InstanceId() && nearestFraction <= f) return m_closestHitFraction;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const Vector3 point = Vector3::LerpUnclamped(from, to, f);
+        found = true;
+        nearestId = c->InstanceId();
+        nearestFraction = f;
+        nearest = MakeHit(c, owner->LocalTriangle(index), point, FromBt(n), (point - from).Magnitude());
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = f;
+        return f;
     }
 };
 
@@ -144,20 +188,25 @@ Transform* RaycastHit::GetTransform() const { return collider ? &collider->GetTr
 
 namespace {
 
-// The hits of a ray, nearest first; empty for a zero direction or a non-positive length.
-std::vector<RaycastHit> CastRay(PhysicsImpl& impl, Vector3 origin, Vector3 direction, float maxDistance, int mask,
-                                bool triggers, bool nearestOnly) {
+// Casts a ray into cb (from, to set here); false for a zero direction or a non-positive length.
+bool Cast(PhysicsImpl& impl, Vector3 origin, Vector3 direction, float maxDistance, RayCollector& cb) {
     const Vector3 dir = direction.Normalized();
-    if (dir == Vector3::Zero() || !(maxDistance > 0)) return {};
+    if (dir == Vector3::Zero() || !(maxDistance > 0)) return false;
     const float length = std::min(maxDistance, kLongRay);
-    RayCollector cb;
     cb.from = origin;
     cb.to = origin + dir * length;
-    cb.mask = mask;
-    cb.triggers = triggers;
-    cb.nearestOnly = nearestOnly;
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     impl.world.rayTest(ToBt(cb.from), ToBt(cb.to), cb);
+    return true;
+}
+
+// Every hit of a ray, nearest first; empty for a zero direction or a non-positive length.
+std::vector<RaycastHit> CastRay(PhysicsImpl& impl, Vector3 origin, Vector3 direction, float maxDistance, int mask,
+                                bool triggers) {
+    RayCollector cb;
+    cb.mask = mask;
+    cb.triggers = triggers;
+    if (!Cast(impl, origin, direction, maxDistance, cb)) return {};
     std::vector<std::pair<float, RaycastHit>> sorted;
     for (auto& [id, h] : cb.hits) sorted.push_back(h);
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -170,9 +219,13 @@ std::vector<RaycastHit> CastRay(PhysicsImpl& impl, Vector3 origin, Vector3 direc
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) const {
     Sync();
-    std::vector<RaycastHit> hits = CastRay(*_impl, origin, direction, maxDistance, layerMask, queriesHitTriggers, true);
-    hit = hits.empty() ? RaycastHit{} : hits.front();
-    return !hits.empty();
+    RayCollector cb;
+    cb.mask = layerMask;
+    cb.triggers = queriesHitTriggers;
+    cb.nearestOnly = true;
+    const bool found = Cast(*_impl, origin, direction, maxDistance, cb) && cb.found;
+    hit = found ? cb.nearest : RaycastHit{};
+    return found;
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) const {
@@ -182,7 +235,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) const {
     Sync();
-    return CastRay(*_impl, origin, direction, maxDistance, layerMask, queriesHitTriggers, false);
+    return CastRay(*_impl, origin, direction, maxDistance, layerMask, queriesHitTriggers);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 centre, float radius, int layerMask) const {

@@ -2,7 +2,11 @@
 //
 //   trikerace --scene assets/scenes/sample_track.json --screenshot shot.png --frames 120
 //   trikerace --headless --frames 600 --profile
+//   trikerace --headless --scene assets/scenes/demo_drive.json --script drag.txt --frames 600
 //
+// --script plays a pointer script (platform/input/input_script.h) in place of the pointer,
+// headless or in the window. At exit a level with a trike reports how far its trike got
+// and whether it stands on the ground.
 // A windowed run draws through OpenGL and reads the pointer from the window; a headless
 // run has no display, draws nothing (the null renderer) and steps a fixed 1/60 s a frame.
 // A bad flag or scene file ends with one line naming it and exit status 2.
@@ -23,6 +27,7 @@
 #include "platform/app/window.h"
 #include "platform/core/log.h"
 #include "platform/fields/quote.h"
+#include "platform/input/input_script.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/render_system.h"
@@ -30,6 +35,7 @@
 #include "platform/scene/world.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/temp_files.h"
+#include "vehicles/trike_vehicle.h"
 
 namespace {
 
@@ -54,12 +60,14 @@ int main(int argc, char** argv) {
         .Flag("--scene", true, "scene file to load instead of the boot scene")
         .Flag("--seed", true, "seed of the shared random generator (for reproducible runs)")
         .Flag("--data-dir", true, "directory for the save file and model files")
+        .Flag("--script", true, "pointer script to play instead of the pointer (frame, press/move/release, x, y)")
         .Flag("--screenshot", true, "PNG file to write after the last frame (needs the window)")
         .Flag("--profile", false,
               "print CPU time per frame (logic, physics, cameras, rendering) and the frame rate at exit")
         .Flag("--help", false, "print this help");
     int64_t frames = 0;
     std::optional<uint32_t> seed;
+    std::vector<platform::PointerStep> script;
     try {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (!cl.Positional().empty())
@@ -81,6 +89,14 @@ int main(int argc, char** argv) {
             if (status.type() != std::filesystem::file_type::not_found &&
                 status.type() != std::filesystem::file_type::regular)
                 throw platform::CommandLineError("--screenshot " + platform::Quoted(shot) + " is not a regular file");
+        }
+        if (const auto scriptPath = cl.Value("--script")) {
+            if (scriptPath->empty()) throw platform::CommandLineError("--script needs a file name");
+            try {
+                script = platform::ReadPointerScript(*scriptPath);
+            } catch (const platform::InputScriptError& e) {
+                throw platform::CommandLineError(std::string("--script ") + e.what());
+            }
         }
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
         if (cl.Has("--seed")) seed = static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL));
@@ -119,6 +135,9 @@ int main(int argc, char** argv) {
     // Headless runs have no pointer; the scripted source stands in (the autopilot drives it).
     platform::ScriptedInput scripted;
     platform::InputSource* input = window ? static_cast<platform::InputSource*>(window.get()) : &scripted;
+    // A pointer script replaces the pointer of either; the window still reports its size and events.
+    platform::ScriptedPointer scriptedPointer(input, script);
+    if (cl.Has("--script")) input = &scriptedPointer;
     platform::Engine engine({.assetDirectory = TRIKE_ASSET_DIR, .seed = seed, .input = input});
     platform::World& world = engine.GetWorld();
     platform::FrameLoop& loop = engine.Loop();
@@ -135,6 +154,9 @@ int main(int argc, char** argv) {
     } catch (const platform::SceneFileError& e) {
         return Fail(e.what());
     }
+    platform::Vector3 trikeStart;
+    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere)
+        trikeStart = trike->Sphere->Position();
     // The application has focus from its first frame; components see that as a focus event.
     loop.NotifyFocus(true);
 
@@ -164,6 +186,12 @@ int main(int argc, char** argv) {
     loop.NotifyQuit();
     frames = ran;
     if (cl.Has("--profile")) std::printf("%s", profile.Report().c_str());
+    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere) {
+        // Straight-line distance from where the trike stood at start, metres.
+        const platform::Vector3 at = trike->Sphere->Position();
+        std::printf("Trike at (%.1f, %.1f, %.1f), %.1f m from its start, %s\n", at.x, at.y, at.z,
+                    (at - trikeStart).Magnitude(), trike->OnGround() ? "on the ground" : "off the ground");
+    }
     std::printf("Ran %lld frames of %s\n", static_cast<long long>(frames),
                 platform::Quoted(scenePath, platform::kShownPathMaxChars).c_str());
     return 0;

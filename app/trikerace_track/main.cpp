@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/trikerace_track/gl_preview.h"
 #include "app/trikerace_track/output_file.h"
 #include "app/trikerace_track/progress_line.h"
 #include "app/trikerace_track/track_build.h"
@@ -59,10 +60,15 @@ int RunVerb(const std::string& verb, const platform::CommandLine& cl, const std:
         std::fputs(report.c_str(), stdout);
     } else if (verb == "preview") {
         const std::string png = *cl.Value("--png");
-        if (const platform::WriteResult written = RenderTrackPreview(track, kPreviewLongSide).WritePng(png);
-            !written.Ok())
-            return Fail(written.error);
-        std::printf("Wrote %s\n", platform::ShownPath(png).c_str());
+        // The built copies through the game's renderer where a window can open, else drawn flat.
+        std::string note;
+        const TrackPreviewBackdrop backdrop = [&](const TrackPreviewView& view) {
+            return DrawTrackCopiesFromAbove(scene.GetWorld(), track, view, note);
+        };
+        const RasterImage picture = RenderTrackPreview(track, kPreviewLongSide, backdrop);
+        if (const platform::WriteResult written = picture.WritePng(png); !written.Ok()) return Fail(written.error);
+        // Said with the result, so that a failure stays the one line it is.
+        std::printf("Wrote %s%s\n", platform::ShownPath(png).c_str(), note.empty() ? "" : (" (" + note + ")").c_str());
     } else if (verb == "build" || verb == "update") {
         // The level is written back in place: refused up front when it cannot be.
         if (const std::string error = CheckOutputFile(file); !error.empty()) return Fail(error);

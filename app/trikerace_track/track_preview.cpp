@@ -139,9 +139,17 @@ void DrawAcross(RasterImage& image, const Slice& s, const Frame& to, float thick
     image.DrawLine(l.x + out.x, l.y + out.y, r.x - out.x, r.y - out.y, thickness, color);
 }
 
+// The track has template copies with meshes.
+bool HasBuiltCopies(Racetrack& track) {
+    for (RacetrackCurve* curve : track.Curves())
+        for (const platform::MeshFilter* f : curve->GetSceneObject().GetComponentsInChildren<platform::MeshFilter>())
+            if (f->mesh && f->GetSceneObject().GetComponentInParent<RacetrackTemplateCopy>()) return true;
+    return false;
+}
+
 }  // namespace
 
-RasterImage RenderTrackPreview(Racetrack& track, int longSide) {
+RasterImage RenderTrackPreview(Racetrack& track, int longSide, const TrackPreviewBackdrop& backdrop) {
     if (longSide < kMinLongSide || longSide > RasterImage::kMaxSide)
         throw std::invalid_argument(fmt::format("a track preview {} pixels long: it must be {} to {} pixels", longSide,
                                                 kMinLongSide, RasterImage::kMaxSide));
@@ -172,25 +180,44 @@ RasterImage RenderTrackPreview(Racetrack& track, int longSide) {
     };
     const int width = side(spanX);
     to.height = side(spanZ);
-    RasterImage image(width, to.height, kBackground);
     const double gridStep = GridStep(to);
-    DrawGrid(image, to, gridStep);
-
-    // The road surface between consecutive slices, then its edges and centre line.
-    for (size_t k = 0; k + 1 < slices.size(); ++k) {
-        const Vector2 l0 = to(slices[k].left), r0 = to(slices[k].right);
-        const Vector2 l1 = to(slices[k + 1].left), r1 = to(slices[k + 1].right);
-        const Rgb fill = slices[k].jump ? kJumpFill : kRoad;
-        image.FillTriangle(l0.x, l0.y, r0.x, r0.y, r1.x, r1.y, fill);
-        image.FillTriangle(l0.x, l0.y, r1.x, r1.y, l1.x, l1.y, fill);
+    std::optional<RasterImage> drawn;
+    if (backdrop && HasBuiltCopies(track)) {
+        // The picture's pixels are the frame's, whole: the view spans them all.
+        TrackPreviewView view;
+        view.width = width;
+        view.height = to.height;
+        view.metresWide = width / to.scale;
+        view.metresHigh = to.height / to.scale;
+        view.centreX = to.minX + (width / 2.0 - to.margin) / to.scale;
+        view.centreZ = to.minZ + (to.height / 2.0 - to.margin) / to.scale;
+        drawn = backdrop(view);
+        if (drawn && (drawn->Width() != width || drawn->Height() != to.height)) drawn.reset();
     }
-    DrawBuiltCopies(image, track, to);
+    RasterImage image = drawn ? std::move(*drawn) : RasterImage(width, to.height, kBackground);
+    if (!drawn) {
+        DrawGrid(image, to, gridStep);
+        // The road surface between consecutive slices, then the built copies over it.
+        for (size_t k = 0; k + 1 < slices.size(); ++k) {
+            const Vector2 l0 = to(slices[k].left), r0 = to(slices[k].right);
+            const Vector2 l1 = to(slices[k + 1].left), r1 = to(slices[k + 1].right);
+            const Rgb fill = slices[k].jump ? kJumpFill : kRoad;
+            image.FillTriangle(l0.x, l0.y, r0.x, r0.y, r1.x, r1.y, fill);
+            image.FillTriangle(l0.x, l0.y, r1.x, r1.y, l1.x, l1.y, fill);
+        }
+        DrawBuiltCopies(image, track, to);
+    }
+    // Edges and centre line.
+    const bool drawnBackdrop = drawn.has_value();
     for (size_t k = 0; k + 1 < slices.size(); ++k) {
         const Slice &a = slices[k], &b = slices[k + 1];
         const Rgb edge = a.jump ? kJumpEdge : kEdge;
         const Vector2 l0 = to(a.left), l1 = to(b.left), r0 = to(a.right), r1 = to(b.right);
-        image.DrawLine(l0.x, l0.y, l1.x, l1.y, 2, edge);
-        image.DrawLine(r0.x, r0.y, r1.x, r1.y, 2, edge);
+        // Over the drawn copies their own walls and kerbs are the edges.
+        if (!drawnBackdrop) {
+            image.DrawLine(l0.x, l0.y, l1.x, l1.y, 2, edge);
+            image.DrawLine(r0.x, r0.y, r1.x, r1.y, 2, edge);
+        }
         if ((k / 8) % 2 == 0) {  // dashes of two metres at the default segment length
             const Vector2 c0 = to(a.centre), c1 = to(b.centre);
             image.DrawLine(c0.x, c0.y, c1.x, c1.y, 1.5f, a.jump ? kJumpEdge : kCentre);

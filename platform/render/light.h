@@ -33,7 +33,8 @@ public:
     LightShadows shadows = LightShadows::Blob;
 
     template <class V> void Fields(V& v) {
-        v("type", type);
+        // Named lightType in files: "type" is the component entry's own key there.
+        v("lightType", type);
         v("color", color);
         v("intensity", intensity);
         v("shadows", shadows);

@@ -5,12 +5,16 @@
 
 #include "platform/fields/fields.h"
 #include "platform/render/blob_shadow.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_source.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/world.h"
 #include "tests/platform/render/render_fixture.h"
+#include "tests/support/test_world.h"
 
 namespace platform {
 namespace {
@@ -294,6 +298,27 @@ TEST(RenderComponents, AreRegisteredAndSceneFilesSetTheirFields) {
     for (const char* bad : {R"({"cullingMask": [32]})", R"({"cullingMask": 4294967296})", R"({"cullingMask": "all"})",
                             R"({"clearFlags": "Sky"})"})
         EXPECT_THROW(ReadInto(cam, bad), FieldError) << bad;
+}
+
+// A scene file holds the sun with its fields and writes it back the same: no field of a
+// render component may take the component entry's own keys ("type", "enabled").
+TEST(RenderComponents, SunAndSettingsRoundTripThroughASceneFile) {
+    trike_test::TestWorld w;
+    SceneFileLoader loader(w.world);
+    const Json file = Json::parse(R"({"objects": [{"name": "Sun", "components": [
+        {"type": "Light", "lightType": "Directional", "intensity": 0.75, "shadows": "None"},
+        {"type": "RenderSettings", "fog": true, "fogEndDistance": 300}]}]})");
+    Scene& scene = loader.Commit(loader.Prepare(file, "sun.json"));
+    const Light* sun = Light::Sun(w.world);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->intensity, 0.75f);
+    EXPECT_EQ(sun->shadows, LightShadows::None);
+    const Json written = SceneToJson(scene);
+    const Json& comps = written["objects"][0]["components"];
+    ASSERT_EQ(comps.size(), 2u);
+    EXPECT_EQ(comps[0]["type"], "Light");
+    EXPECT_EQ(comps[0]["lightType"], "Directional");
+    EXPECT_EQ(comps[1]["type"], "RenderSettings");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/core/log.h"
@@ -27,8 +28,8 @@ namespace {
 
 // Degrees to radians as a 32-bit float (π / 180).
 constexpr float kDegToRad = 0.017453292f;
-// A copy's end curve is looked up this far (metres) before its EndZ, so that a copy
-// ending exactly on a curve's end belongs to that curve.
+// A copy's end curve is looked up this far (metres) before its EndZ, or one float step
+// before it where this is less than one.
 constexpr float kEndCurveLookBack = 0.00001f;
 
 // The active objects of o's subtree (o first, depth first) in order.
@@ -121,7 +122,8 @@ Matrix4x4 NormalMatrix(const Matrix4x4& m) { return m.Inverse().Transpose(); }
 // Marks the first render mesh of a continuous duplicate as drivable road, with the curves
 // the copy spans.
 void AddSurface(SceneObject& holder, const RacetrackTemplateCopyParams& p, const RacetrackSegment& s0) {
-    const RacetrackSegmentPtr last = p.PathSection.Path->GetSegmentAtZ(p.PathSection.EndZ - kEndCurveLookBack);
+    const RacetrackSegmentPtr last =
+        p.PathSection.Path->GetSegmentAtZ(RacetrackMeshWarp::EndCurveLookupZ(p.PathSection.EndZ));
     auto& surface = holder.AddComponent<RacetrackSurface>();
     surface.StartCurveIndex = s0.Curve ? s0.Curve->Index : 0;
     surface.EndCurveIndex = last->Curve ? last->Curve->Index : 0;
@@ -133,16 +135,14 @@ void AddSurface(SceneObject& holder, const RacetrackTemplateCopyParams& p, const
 // one without a mesh is left as it is.
 void WarpColliders(SceneObject& c, const std::vector<SceneObject*>& objects, const RacetrackMeshTemplate& tmpl,
                    const RacetrackContinuous& subtree, const RacetrackTemplateCopyParams& p,
-                   RacetrackMeshInfoCache& meshCache, const Matrix4x4& ts, const Matrix4x4& worldFromTrack) {
-    const Matrix4x4 copyFromWorld = c.GetTransform().LocalToWorldMatrix().Inverse();
+                   RacetrackMeshInfoCache& meshCache, const Matrix4x4& worldFromTrack) {
     for (SceneObject* o : objects) {
         for (platform::MeshCollider* k : o->GetComponents<platform::MeshCollider>()) {
             if (!k->sharedMesh) continue;
             const auto v = meshCache.GetMeshVertexInfo(k->sharedMesh);
             k->sharedMesh = RacetrackMeshWarp::CloneMesh(*k->sharedMesh);
-            const Matrix4x4 worldFromMesh = k->GetTransform().LocalToWorldMatrix();
-            const Matrix4x4 templateFromMesh = ts * copyFromWorld * worldFromMesh;
-            const Matrix4x4 meshFromWorld = worldFromMesh.Inverse();
+            const Matrix4x4 templateFromMesh = tmpl.GetTemplateFromDescendantMatrix(subtree, c.GetTransform(), *k);
+            const Matrix4x4 meshFromWorld = k->GetTransform().LocalToWorldMatrix().Inverse();
             const RacetrackWidenRanges::Ranges ranges =
                 RacetrackMeshWarp::GetWidenRangeForMesh(tmpl, subtree, c.GetTransform(), *k);
             RacetrackMeshWarp::WarpMeshToCurves(*k->sharedMesh, *p.TemplateInfo, *v, p.PathSection, p.ZScale,
@@ -152,6 +152,11 @@ void WarpColliders(SceneObject& c, const std::vector<SceneObject*>& objects, con
 }
 
 }  // namespace
+
+float RacetrackMeshWarp::EndCurveLookupZ(float endZ) {
+    const float z = endZ - kEndCurveLookBack;
+    return z < endZ ? z : std::nextafter(endZ, -std::numeric_limits<float>::infinity());
+}
 
 std::shared_ptr<Mesh> RacetrackMeshWarp::CloneMesh(const Mesh& src) {
     // A copy of the object copies every array, the sub-meshes, index width and bounds.
@@ -175,8 +180,7 @@ RacetrackWidenRanges::Ranges RacetrackMeshWarp::GetWidenRangeForMesh(const Racet
                                                                      const platform::Component& mesh) {
     const RacetrackWidenRanges* w = RacetrackUtil::FindEffectiveComponent<RacetrackWidenRanges>(mesh, subtreeCopy);
     if (!w) return GetWidenRangeForSubtree(t, subtree);
-    return w->GetRanges().Transform(t.GetTemplateFromSubtreeMatrix(subtree) *
-                                    RacetrackUtil::GetAncestorFromDescendentMatrix(subtreeCopy, *w));
+    return w->GetRanges().Transform(t.GetTemplateFromDescendantMatrix(subtree, subtreeCopy, *w));
 }
 
 std::vector<int> RacetrackMeshWarp::SelectGeneratedUVFaces(const std::vector<Vector3>& templatePositions,
@@ -351,7 +355,6 @@ SceneObject& RacetrackMeshWarp::CreateMeshTemplateCopy(const RacetrackTemplateCo
         c.SetStatic(root.IsStatic());
         c.SetName(c.Name() + " Continuous");
         path.GetSegmentTransform(*s0, c.GetTransform());
-        const Matrix4x4 ts = tmpl.GetTemplateFromSubtreeMatrix(*subtree);
         const platform::Transform& cTransform = c.GetTransform();
 
         std::vector<SceneObject*> objects;
@@ -362,7 +365,10 @@ SceneObject& RacetrackMeshWarp::CreateMeshTemplateCopy(const RacetrackTemplateCo
                 if (!f->mesh) continue;
                 const auto v = meshCache.GetMeshVertexInfo(f->mesh);
                 f->mesh = CloneMesh(*f->mesh);
-                const Matrix4x4 templateFromMesh = ts * RacetrackUtil::GetAncestorFromDescendentMatrix(cTransform, *f);
+                // Through the template's own matrices and the duplicate's local ones, never
+                // through c's world matrix: c stands at its segment, maybe kilometres out,
+                // where inverting it would move template z off MaxZ by float steps.
+                const Matrix4x4 templateFromMesh = tmpl.GetTemplateFromDescendantMatrix(*subtree, cTransform, *f);
                 const Matrix4x4 meshFromWorld = f->GetTransform().LocalToWorldMatrix().Inverse();
                 const RacetrackWidenRanges::Ranges ranges = GetWidenRangeForMesh(tmpl, *subtree, cTransform, *f);
                 const std::vector<RacetrackUVGenerator*> generators = o->GetComponents<RacetrackUVGenerator>();
@@ -376,7 +382,7 @@ SceneObject& RacetrackMeshWarp::CreateMeshTemplateCopy(const RacetrackTemplateCo
                 }
             }
         }
-        WarpColliders(c, objects, tmpl, *subtree, p, meshCache, ts, worldFromTrack);
+        WarpColliders(c, objects, tmpl, *subtree, p, meshCache, worldFromTrack);
     }
 
     CreateMeshTemplateCopySpacedItems(root, p, worldFromTrack);

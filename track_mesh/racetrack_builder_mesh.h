@@ -49,6 +49,12 @@ public:
                                                          const platform::Matrix4x4& worldFromTrack, int32_t hash,
                                                          int32_t spacingGroupsHash);
 
+    /// The path z (metres) at which a section ending at endZ looks up its end curve, so
+    /// that a section ending exactly where a curve ends belongs to that curve: endZ −
+    /// 0.00001, or the nearest float below endZ where that step is too small to leave
+    /// endZ (past about 256 m). A newly made copy and a reused one both take it.
+    static float EndCurveLookupZ(float endZ);
+
     /// A new mesh equal to src, named src's name + " clone".
     static std::shared_ptr<platform::Mesh> CloneMesh(const platform::Mesh& src);
 

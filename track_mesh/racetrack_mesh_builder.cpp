@@ -13,10 +13,6 @@
 
 namespace {
 
-// How far before a section's end its end curve is looked up, metres: a section ending
-// exactly on a curve's end belongs to that curve, not to the next.
-constexpr float kEndZInset = 0.00001f;
-
 // Installs the runtime host services for a build and puts the previous ones back when
 // it goes out of scope, also when a step throws.
 class RuntimeHostServicesScope {
@@ -382,7 +378,7 @@ platform::SceneObject& RacetrackMeshBuilder::CreateMeshTemplateCopy(const Racetr
 RacetrackMeshBuilder::CurveRange RacetrackMeshBuilder::GetCurveRange(const RacetrackPathSection& section) {
     CurveRange range;
     const RacetrackCurve* start = section.Path->GetSegmentAtZ(section.StartZ)->Curve.Get();
-    const RacetrackCurve* end = section.Path->GetSegmentAtZ(section.EndZ - kEndZInset)->Curve.Get();
+    const RacetrackCurve* end = section.Path->GetSegmentAtZ(EndCurveLookupZ(section.EndZ))->Curve.Get();
     range.StartIndex = start ? start->Index : 0;
     range.EndIndex = end ? end->Index : 0;
     return range;

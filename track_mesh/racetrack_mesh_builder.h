@@ -161,8 +161,8 @@ public:
                                                          const platform::Matrix4x4& worldFromTrack);
 
     /// The curves under the section's start and under its end, the end taken just before
-    /// EndZ (EndZ − 0.00001), as for a newly made copy, so a copy ending exactly where a
-    /// curve ends belongs to that curve whether it was made or reused.
+    /// EndZ (at EndCurveLookupZ), as for a newly made copy, so a copy ending exactly where
+    /// a curve ends belongs to that curve whether it was made or reused.
     static CurveRange GetCurveRange(const RacetrackPathSection& section);
 
     /// One warning per arc whose length is not a whole number of segments (the path

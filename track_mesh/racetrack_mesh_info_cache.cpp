@@ -30,9 +30,11 @@ RacetrackMeshInfoCache& RacetrackMeshInfoCache::Instance() {
 RacetrackMeshInfoCache::TemplateInfo RacetrackMeshInfoCache::MeasureTemplate(const RacetrackMeshTemplate& t) {
     TemplateInfo info;
     const platform::MeshFilter* measured = nullptr;
+    const RacetrackContinuous* measuredSubtree = nullptr;
     for (const RacetrackContinuous* subtree : t.FindSubtrees<RacetrackContinuous>()) {
         if (!t.IsActiveInTemplate(subtree->GetSceneObject())) continue;
         measured = FirstMeshHolder(subtree->GetSceneObject());
+        measuredSubtree = subtree;
         if (measured) break;
     }
     if (!measured) {
@@ -48,7 +50,9 @@ RacetrackMeshInfoCache::TemplateInfo RacetrackMeshInfoCache::MeasureTemplate(con
                                platform::Quoted(measured->Name()) + " which has no vertices. Length is 0.");
         return info;
     }
-    const platform::Matrix4x4 m = t.GetTemplateFromSubtreeMatrix(*measured);
+    // The very matrix the warp carries this mesh's duplicates into template space with, so
+    // that their vertices on the last row have MaxZ to the bit.
+    const platform::Matrix4x4 m = t.GetTemplateFromDescendantMatrix(*measuredSubtree, *measuredSubtree, *measured);
     float minZ = m.MultiplyPoint3x4(vertices.front()).z;
     float maxZ = minZ;
     for (const platform::Vector3& v : vertices) {

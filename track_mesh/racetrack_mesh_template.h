@@ -32,8 +32,27 @@ public:
     bool IsActiveInTemplate(const platform::SceneObject& o) const;
 
     /// Maps the subtree's local coordinates into template space: Scale(root's world
-    /// scale) × inverse(root's local-to-world) × subtree's local-to-world.
+    /// scale) × the local matrices from below the root down to subtree (what
+    /// inverse(root's local-to-world) × subtree's local-to-world is, without its float noise).
     platform::Matrix4x4 GetTemplateFromSubtreeMatrix(const platform::Component& subtree) const;
+
+    /// Maps the local coordinates of descendant into template space, where descendant is
+    /// subtreeCopy's object or one below it and subtreeCopy is subtree itself or a
+    /// duplicate of it: GetTemplateFromSubtreeMatrix(subtree) × SubtreeFromDescendantMatrix.
+    /// Below the subtree only local matrices are multiplied, so a template object and its
+    /// counterpart in any duplicate, however far from the origin the duplicate stands, give
+    /// the same matrix to the bit (a product through world matrices and their inverses
+    /// would drift with the distance).
+    platform::Matrix4x4 GetTemplateFromDescendantMatrix(const platform::Component& subtree,
+                                                        const platform::Component& subtreeCopy,
+                                                        const platform::Component& descendant) const;
+
+    /// The product of the local matrices from the child of ancestor's object on the way
+    /// down to descendant's object, descendant's included (the identity when both are on
+    /// one object): descendant's local coordinates in ancestor's. descendant must lie at
+    /// or below ancestor.
+    static platform::Matrix4x4 SubtreeFromDescendantMatrix(const platform::Component& ancestor,
+                                                           const platform::Component& descendant);
 
 private:
     template <class T> static void CollectSubtrees(const platform::SceneObject& o, std::vector<T*>& found) {

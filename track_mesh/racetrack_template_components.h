@@ -22,7 +22,8 @@
 /// A subtree bent as a whole along the path, vertex by vertex.
 class RacetrackContinuous : public platform::Behaviour {
 public:
-    /// Kept with the template for the editor's sake; the builder decides from the curves.
+    /// Read from and written to the template's scene file, but no code reads it: which end
+    /// faces a copy drops follows the track's RemoveInternalFaces and each curve's options.
     bool RemoveInternalFaces = true;
     /// Template-space distance (metres) from the first and last z within which a triangle
     /// counts as an end cap.

@@ -53,7 +53,8 @@ public:
 
     Range Left;
     Range Right;
-    /// Kept with the template for the editor's sake; no operation reads it.
+    /// Template Y (metres) of the cross-section the bands were drawn at, read from and
+    /// written to the template's scene file; no code reads it, as the bands act on X alone.
     float Y = 0;
 
     Ranges GetRanges() const { return {Left, Right}; }

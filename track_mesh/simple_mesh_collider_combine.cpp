@@ -58,7 +58,8 @@ void SimpleMeshColliderCombine::CombineMeshes() {
     parts.reserve(colliders.size());
     for (size_t i = 0; i < colliders.size(); ++i) {
         MeshCollider& collider = *colliders[i];
-        if (i == 0 || checkIgnoreList(collider)) {
+        // A collider without a mesh has nothing to merge: it stays as it is, switched on.
+        if (i == 0 || !collider.sharedMesh || checkIgnoreList(collider)) {
             parts.push_back({std::make_shared<Mesh>(), 0, worldToLocal});
             continue;
         }

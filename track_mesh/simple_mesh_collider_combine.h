@@ -19,7 +19,8 @@
 class SimpleMeshColliderCombine : public platform::Behaviour {
 public:
     /// Filled by CombineMeshes: the objects whose collider meshes went into the merge, one
-    /// entry per collider found (entries of skipped colliders stay empty).
+    /// entry per collider found (entries of skipped colliders, and of colliders without a
+    /// mesh, stay empty).
     std::vector<platform::Ref<platform::SceneObject>> combinedGameOjects;
     /// Kept with the component; no operation reads it.
     std::string meshName = "Combined_Meshes";

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,6 +193,20 @@ std::vector<platform::Vector3> RoadVertices(const RacetrackTemplateCopy& copy) {
     return out;
 }
 
+// The world position of the object holding a copy's road mesh.
+platform::Vector3 RoadHolderPosition(const RacetrackTemplateCopy& copy) {
+    const auto* filter = copy.GetSceneObject().GetComponentInChildren<platform::MeshFilter>();
+    return filter ? filter->GetTransform().Position() : platform::Vector3::Zero();
+}
+
+// The largest absolute coordinate among the points (at least 1 m).
+float LargestCoordinate(std::initializer_list<platform::Vector3> points) {
+    float largest = 1;
+    for (const platform::Vector3& p : points)
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    return largest;
+}
+
 TEST_F(TrackBuildVerbs, TheGameLoadsTheBuiltCopiesJoinedAtEverySeam) {
     ASSERT_EQ(Run("build '" + level + "'").status, 0);
     trike_test::TestWorld w;  // as the game plays
@@ -206,9 +223,17 @@ TEST_F(TrackBuildVerbs, TheGameLoadsTheBuiltCopiesJoinedAtEverySeam) {
         for (size_t side = 0; side < 2; ++side) {
             const platform::Vector3 end = a[a.size() - 2 + side];
             const platform::Vector3 start = b[side];
-            // Each copy keeps its vertices in its own frame, so the world positions agree
-            // to the last bits of a float at this distance from the origin, no further.
-            EXPECT_LE((end - start).Magnitude(), 2e-5f) << "seam " << k << ", side " << side;
+            // The builder puts both sides of a seam on one track-space position to the bit.
+            // The file keeps each copy's vertices in its own mesh's frame, though, placed at
+            // the copy's segment: a world position read back carries the rounding of that
+            // copy's own transform. So the two sides agree to a few float steps of the
+            // largest coordinate involved (vertex or mesh position), no further.
+            const float step =
+                std::numeric_limits<float>::epsilon() *
+                LargestCoordinate({end, start, RoadHolderPosition(*copies[k]), RoadHolderPosition(*copies[k + 1])});
+            const platform::Vector3 gap = end - start;
+            for (const float d : {gap.x, gap.y, gap.z})
+                EXPECT_LE(std::fabs(d), 4 * step) << "seam " << k << ", side " << side << ": " << d;
         }
     }
 }

@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/physics/collider.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "tests/support/test_world.h"
 #include "tests/track/track_fixture.h"
 #include "track/hasher.h"
 #include "track/racetrack_host_services.h"
+#include "track/racetrack_surface.h"
 #include "track_mesh/racetrack_mesh_builder.h"
 #include "track_mesh/racetrack_template_components.h"
 
@@ -468,6 +471,69 @@ TEST_F(MeshBuild, TheCurveRangeOfASectionEndsOnTheCurveItEndsIn) {
     }
 }
 
+// Past about 256 m a float step is wider than the look-back before EndZ: the end curve is
+// then looked up one step before EndZ, so a section ending on a curve's end still belongs
+// to it.
+TEST_F(MeshBuild, FarAlongThePathASectionEndingOnACurvesEndStillBelongsToIt) {
+    for (int i = 0; i < 4; ++i) b.Arc(300);
+    b.Arc(1500);
+    b.Arc(10);
+    Racetrack& track = b.Build();
+    Position(track);
+    struct Case {
+        float startZ, endZ;
+        int startIndex, endIndex;
+    };
+    for (const Case& c : std::vector<Case>{{290, 300, 0, 0},
+                                           {300, 600, 1, 1},
+                                           {590, 900, 1, 2},
+                                           {1190, 1200, 3, 3},
+                                           {1200, 1200.25f, 4, 4},
+                                           {2690, 2700, 4, 4},
+                                           {2690, 2700.25f, 4, 5}}) {
+        RacetrackPathSection s;
+        s.Path = track.Path();
+        s.StartZ = c.startZ;
+        s.EndZ = c.endZ;
+        const RacetrackMeshBuilder::CurveRange range = RacetrackMeshBuilder::GetCurveRange(s);
+        EXPECT_EQ(range.StartIndex, c.startIndex) << c.startZ << " to " << c.endZ;
+        EXPECT_EQ(range.EndIndex, c.endIndex) << c.startZ << " to " << c.endZ;
+    }
+    for (const float z : {10.0f, 300.0f, 2700.0f}) {
+        const float lookup = RacetrackMeshBuilder::EndCurveLookupZ(z);
+        EXPECT_LT(lookup, z);
+        EXPECT_GE(lookup, z - 0.00001f - std::numeric_limits<float>::epsilon() * z);
+    }
+}
+
+// Copies that lie within their curves, far along the path, name only that curve as
+// their road's range, as built and as reused by an update.
+TEST_F(MeshBuild, FarAlongThePathEachCopysRoadNamesTheCurveItLiesIn) {
+    SceneObject& road = MakeTemplate(w, "Road", 10);
+    b.Arc(300).Template = &road;
+    b.Arc(50);
+    b.Arc(50);
+    b.Arc(400);
+    Racetrack& track = b.Build();
+    RacetrackMeshBuilder::Build(track.Curves(), track.Path(), track.GetTransform().LocalToWorldMatrix(), false, false,
+                                cache, {});
+    for (const char* step : {"built", "reused"}) {
+        const std::vector<RacetrackTemplateCopy*> copies = Copies(track);
+        ASSERT_EQ(copies.size(), 80u) << step;
+        for (const RacetrackTemplateCopy* copy : copies) {
+            const int curve = copy->GetSceneObject().GetComponentInParent<RacetrackCurve>()->Index;
+            const auto* surface = copy->GetSceneObject().GetComponentInChildren<RacetrackSurface>();
+            ASSERT_NE(surface, nullptr) << step;
+            EXPECT_EQ(surface->StartCurveIndex, curve) << step << ", " << copy->Name();
+            EXPECT_EQ(surface->EndCurveIndex, curve) << step << ", " << copy->Name();
+        }
+        std::string msg;
+        const RacetrackBuildCounts counts = RacetrackMeshBuilder::Update(
+            track.Curves(), track.Path(), track.GetTransform().LocalToWorldMatrix(), false, cache, msg, {});
+        EXPECT_EQ(counts.Reused, 80);
+    }
+}
+
 TEST_F(MeshBuild, PositionCurvesPlacesEachCurveAtItsStartAndNumbersThem) {
     b.Arc(10, {0, 90, 0});
     b.Arc(10);
@@ -494,3 +560,76 @@ TEST(MeshBuildWarnings, AnArcOffTheSegmentGridIsNamed) {
 }
 
 }  // namespace
+
+// A template far from the origin and turned, whose road lies one object below its
+// continuous subtree, offset in the template, with a collider of the same strip, widen ranges and generated
+// coordinates of one metre per repeat: the generated v of a vertex is its path z and
+// its u the widened template x, to the bit.
+SceneObject& MakeDeepTemplate(trike_test::TestWorld& w, float length) {
+    SceneObject& root = w.Object("Deep road");
+    root.GetTransform().SetLocalPosition(Vector3(-700, 3, 1200));
+    root.GetTransform().SetLocalEulerAngles(Vector3(0, 33, 0));
+    root.AddComponent<RacetrackMeshTemplate>();
+    SceneObject& deck = w.Object("Deck", &root.GetTransform());
+    deck.GetTransform().SetLocalPosition(Vector3(0.25f, 0.1f, 0));
+    deck.AddComponent<RacetrackContinuous>();
+    SceneObject& surface = w.Object("Surface", &deck.GetTransform());
+    surface.GetTransform().SetLocalPosition(Vector3(0, 0.05f, 0.5f));
+    std::shared_ptr<platform::Mesh> strip = RoadStrip(length);
+    strip->SetUV(0, std::vector<platform::Vector2>(strip->Vertices().size()));
+    surface.AddComponent<platform::MeshFilter>().mesh = strip;
+    auto material = std::make_shared<platform::Material>();
+    surface.AddComponent<platform::MeshRenderer>().materials = {material};
+    surface.AddComponent<RacetrackUVGenerator>().Materials = {material};
+    surface.AddComponent<platform::MeshCollider>().sharedMesh = strip;
+    auto& widen = surface.AddComponent<RacetrackWidenRanges>();
+    widen.Left = {-6, -2, 0};
+    widen.Right = {2, 6, 0};
+    return root;
+}
+
+// Far from the origin, on a turning, banked and widening path whose copies are squeezed
+// (zScale below 1), each copy's first row lies exactly on its StartZ and its last row
+// exactly on its EndZ, so consecutive copies meet at one path z and widened x to the bit;
+// the collider, made from the same strip on the same object, lies exactly on the road.
+TEST_F(MeshBuild, FarAlongABentPathSqueezedCopiesMeetToTheBitAndTheirCollidersLieOnTheRoad) {
+    SceneObject& road = MakeDeepTemplate(w, 10);
+    b.object.GetTransform().SetLocalPosition(Vector3(900, -40, -1300));
+    RacetrackCurve& first = b.Arc(700, {0, 37, 0});
+    first.Template = &road;
+    b.Arc(650, {4, -61, 12}).Widening = {1.5f, 0.75f};
+    b.Arc(253, {-4, 20, -8}).AlignMeshesToEnd = true;
+    Racetrack& track = b.Build();
+    RacetrackMeshBuilder::Build(track.Curves(), track.Path(), track.GetTransform().LocalToWorldMatrix(), false, false,
+                                cache, {});
+    const auto plans = RacetrackMeshBuilder::GetTemplateCopyParams(track.Curves(), track.Path(), cache, false).ToList();
+    const std::vector<RacetrackTemplateCopy*> copies = Copies(track);
+    ASSERT_EQ(copies.size(), plans.size());
+    ASSERT_GE(copies.size(), 160u);
+    ASSERT_NE(plans.back()->ZScale, 1.0f);
+    ASSERT_GE(plans.back()->PathSection.StartZ, 1500.0f);
+
+    // Rows by the template's vertex order: two vertices per row, z from 0 to the length.
+    std::vector<std::vector<platform::Vector2>> uvs;
+    for (size_t k = 0; k < copies.size(); ++k) {
+        SCOPED_TRACE("copy " + std::to_string(k));
+        const auto* filter = copies[k]->GetSceneObject().GetComponentInChildren<platform::MeshFilter>();
+        const auto* collider = copies[k]->GetSceneObject().GetComponentInChildren<platform::MeshCollider>();
+        ASSERT_TRUE(filter && filter->mesh && collider && collider->sharedMesh);
+        const std::vector<platform::Vector2>& uv = filter->mesh->UV(0);
+        ASSERT_EQ(uv.size(), 22u);
+        const RacetrackPathSection& s = plans[k]->PathSection;
+        for (size_t side = 0; side < 2; ++side) {
+            EXPECT_EQ(uv[side].y, s.StartZ) << "side " << side;
+            EXPECT_EQ(uv[uv.size() - 2 + side].y, s.EndZ) << "side " << side;
+        }
+        EXPECT_EQ(collider->sharedMesh->Vertices(), filter->mesh->Vertices());
+        uvs.push_back(uv);
+    }
+    for (size_t k = 0; k + 1 < uvs.size(); ++k) {
+        if (plans[k]->PathSection.EndZ != plans[k + 1]->PathSection.StartZ) continue;  // a group's end
+        for (size_t side = 0; side < 2; ++side) {
+            EXPECT_EQ(uvs[k][uvs[k].size() - 2 + side], uvs[k + 1][side]) << "seam " << k << ", side " << side;
+        }
+    }
+}

@@ -110,6 +110,26 @@ TEST_F(ColliderCombine, AddsTheTargetWhenMissingAndCountsEveryTriangleOfAPart) {
     EXPECT_EQ(Infos().back(), "Verts reduced from 8 to 6\nRemoved 2 Verts (25%)");
 }
 
+// A collider without a mesh adds nothing to the merge, so it is not switched off as if
+// its shape were now in the merged one.
+TEST_F(ColliderCombine, AColliderWithoutAMeshIsLeftOnAndOutOfTheRecord) {
+    SceneObject& root = w.Object("Root");
+    root.AddComponent<MeshCollider>();
+    auto& combine = root.AddComponent<SimpleMeshColliderCombine>();
+    MeshCollider& empty = Part("Empty", root, {0, 0, 0});
+    empty.sharedMesh = nullptr;
+    MeshCollider& a = Part("A", root, {0, 0, 5});
+    combine.CombineMeshes();
+    ASSERT_EQ(combine.combinedGameOjects.size(), 3u);
+    EXPECT_EQ(combine.combinedGameOjects[1].Get(), nullptr);
+    EXPECT_EQ(combine.combinedGameOjects[2].Get(), &a.GetSceneObject());
+    EXPECT_TRUE(empty.Enabled());
+    EXPECT_FALSE(a.Enabled());
+    EXPECT_EQ(root.GetComponent<MeshCollider>()->sharedMesh->VertexCount(), 4);
+    combine.ToggleMeshCollider(true);
+    EXPECT_TRUE(a.Enabled());
+}
+
 TEST_F(ColliderCombine, OnlyItsOwnColliderGivesAnEmptyMeshAndZeroPercent) {
     SceneObject& root = w.Object("Root");
     root.AddComponent<MeshCollider>().sharedMesh = Quad();

@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
             }
         }
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
+        // The picture is taken after the last frame; with no frame there is nothing to take.
+        if (cl.Has("--screenshot") && cl.Has("--frames") && frames == 0)
+            throw platform::CommandLineError("--screenshot needs at least one frame: --frames 0 draws nothing");
         if (cl.Has("--seed")) seed = static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL));
         if (const auto dataDir = cl.Value("--data-dir")) {
             // Created on the first write; a path that cannot become a directory is refused now.

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"Autopilot", "--headless --autopilot --frames 5", 2, "--autopilot is not available yet: "},
         CliCase{"ScreenshotHeadless", "--headless --frames 5 --screenshot shot.png", 2,
                 "--screenshot needs the window: "},
+        CliCase{"ScreenshotWithoutFrames", "--frames 0 --screenshot shot.png", 2,
+                "--screenshot needs at least one frame"},
         CliCase{"HelpMarksAutopilot", "--help", 0, "--autopilot\n      (not available yet)"},
         CliCase{"HelpListsProfile", "--help", 0, "--profile\n"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,11 @@ std::optional<KeyCode> KeyOf(SDL_Keycode k) {
 }
 
 }  // namespace
+
+bool DisplayNamed() {
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+           std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
 
 struct Window::State {
     SDL_Window* window = nullptr;

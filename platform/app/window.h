@@ -4,7 +4,8 @@
 // source of a windowed run: the mouse's left button and the first touch are the primary
 // pointer (pixels, origin bottom-left), and the keys the game knows.
 //
-// Not for headless runs: those have no display and use the null renderer.
+// Headless runs use the null renderer and need no display; a headless picture (a
+// screenshot, the track tool's preview) is drawn offscreen in a hidden window.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,11 @@ struct WindowOptions {
     /// Waits for the display's refresh on every swap.
     bool vsync = true;
 };
+
+/// Whether the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a video driver
+/// (SDL_VIDEODRIVER) to open a window with. Without one, trying SDL's drivers one by one
+/// only prints their complaints.
+bool DisplayNamed();
 
 class Window : public InputSource {
 public:

@@ -196,7 +196,13 @@ int main(int argc, char** argv) {
             if (const auto shot = cl.Value("--screenshot"); shot && (lastFrame || window->QuitRequested())) {
                 if (const std::string error = WriteScreenshot(render, *shot); !error.empty()) return Fail(error);
             }
+            // The swap is part of drawing: a software rasteriser finishes the frame there.
+            const auto swapStart = platform::FrameProfile::Clock::now();
             window->Swap();
+            if (cl.Has("--profile"))
+                profile.AddToLastFrame(
+                    platform::FrameSection::Rendering,
+                    std::chrono::duration<double>(platform::FrameProfile::Clock::now() - swapStart).count());
         }
     } else {
         for (; ran < frames; ++ran) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/core_controller.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
         auto last = std::chrono::steady_clock::now();
         while ((!limited || ran < frames) && !window->QuitRequested()) {
             const auto now = std::chrono::steady_clock::now();
+            const auto frameStart = now;
             const float dt = ran == 0 ? kHeadlessFrameTime : std::chrono::duration<float>(now - last).count();
             last = now;
             loop.Step(dt);
@@ -203,6 +205,11 @@ int main(int argc, char** argv) {
                 profile.AddToLastFrame(
                     platform::FrameSection::Rendering,
                     std::chrono::duration<double>(platform::FrameProfile::Clock::now() - swapStart).count());
+            // Vsync paces a real display; where swaps return at once (Xvfb) the frame
+            // limiter keeps to the target frame rate instead of running flat out.
+            const auto wait = platform::FrameLimiterWait(frameStart, std::chrono::steady_clock::now(),
+                                                         world.GetTime().TargetFrameRate());
+            if (wait > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(wait);
         }
     } else {
         for (; ran < frames; ++ran) {

@@ -20,10 +20,20 @@
 // each part of the frame is timed into its section (frame_profile.h).
 #pragma once
 
+#include <chrono>
+
 #include "platform/app/frame_profile.h"
 #include "platform/scene/world.h"
 
 namespace platform {
+
+/// How long the window's loop waits after a frame that started at frameStart, it being
+/// now, so that frames start no more often than targetFrameRate a second (Time's target
+/// frame rate): what is left of 1/targetFrameRate seconds, or nothing when the frame took
+/// that long or longer, or when the target is 0 or less (as fast as the display allows).
+/// The loop needs it where the display does not pace swaps (no vsync, as under Xvfb).
+std::chrono::steady_clock::duration FrameLimiterWait(std::chrono::steady_clock::time_point frameStart,
+                                                     std::chrono::steady_clock::time_point now, int targetFrameRate);
 
 class FrameLoop {
 public:

@@ -193,6 +193,9 @@ int main(int argc, char** argv) {
             last = now;
             loop.Step(dt);
             ++ran;
+            // The window's focus and minimise events, polled during the frame, reach the
+            // components as the application's focus and pause.
+            for (const platform::ApplicationEvent event : window->TakeApplicationEvents()) loop.Notify(event);
             // The picture is read from the back buffer before it is shown.
             const bool lastFrame = limited && ran == frames;
             if (const auto shot = cl.Value("--screenshot"); shot && (lastFrame || window->QuitRequested())) {
@@ -213,8 +216,12 @@ int main(int argc, char** argv) {
         }
     } else {
         for (; ran < frames; ++ran) {
-            // The hidden window's events are taken and dropped: the pointer is the script's.
-            if (window) window->Poll();
+            // The hidden window's events are taken and dropped: the pointer is the script's,
+            // and the run is not paused by a window nobody sees.
+            if (window) {
+                window->Poll();
+                window->TakeApplicationEvents();
+            }
             loop.Step(kHeadlessFrameTime);
         }
         if (const auto shot = cl.Value("--screenshot"); shot && window) {

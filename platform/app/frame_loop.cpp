@@ -43,6 +43,15 @@ std::chrono::steady_clock::duration FrameLimiterWait(std::chrono::steady_clock::
     return taken <= Duration::zero() ? period : period - taken;
 }
 
+void FrameLoop::Notify(ApplicationEvent event) {
+    switch (event) {
+        case ApplicationEvent::FocusLost: NotifyFocus(false); break;
+        case ApplicationEvent::FocusGained: NotifyFocus(true); break;
+        case ApplicationEvent::Paused: NotifyPause(true); break;
+        case ApplicationEvent::Resumed: NotifyPause(false); break;
+    }
+}
+
 void FrameLoop::Step(float realDeltaSeconds) {
     Laps lap(_profile);
     if (_profile) _profile->BeginFrame(lap.Start());

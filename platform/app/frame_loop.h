@@ -35,6 +35,15 @@ namespace platform {
 std::chrono::steady_clock::duration FrameLimiterWait(std::chrono::steady_clock::time_point frameStart,
                                                      std::chrono::steady_clock::time_point now, int targetFrameRate);
 
+/// What happens to the application as a whole: it loses or gains the focus (the window
+/// goes behind another, or comes back), or pauses and resumes (minimised and restored).
+enum class ApplicationEvent {
+    FocusLost,
+    FocusGained,
+    Paused,
+    Resumed,
+};
+
 class FrameLoop {
 public:
     explicit FrameLoop(World& world) : _world(world) {}
@@ -48,6 +57,8 @@ public:
     void NotifyPause(bool paused) { _world.BroadcastApplicationPause(paused); }
     void NotifyFocus(bool focused) { _world.BroadcastApplicationFocus(focused); }
     void NotifyQuit() { _world.BroadcastApplicationQuit(); }
+    /// Delivers an application event as its focus or pause broadcast.
+    void Notify(ApplicationEvent event);
 
     World& GetWorld() { return _world; }
 

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/app/frame_loop.h"
 #include "platform/input/input_source.h"
 
 namespace platform {
@@ -31,6 +34,11 @@ struct WindowOptions {
 /// only prints their complaints.
 bool DisplayNamed();
 
+/// The application event an SDL window event (its SDL_WINDOWEVENT_* id) stands for, if
+/// any. Minimising pauses; restoring resumes only a paused application (SDL also reports
+/// a restore after a maximise). paused is the window's state, kept up to date here.
+std::optional<ApplicationEvent> ApplicationEventOf(int sdlWindowEvent, bool& paused);
+
 class Window : public InputSource {
 public:
     /// Opens the window and makes its GL context current; throws std::runtime_error with
@@ -44,6 +52,8 @@ public:
     InputFrame Poll() override;
     /// Shows the frame drawn.
     void Swap();
+    /// Focus and pause events polled since the last call, oldest first.
+    std::vector<ApplicationEvent> TakeApplicationEvents();
     /// The window was asked to close (its close button, or the quit key sequence).
     bool QuitRequested() const;
     /// Size of the drawable in pixels.

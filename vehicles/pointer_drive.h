@@ -13,7 +13,8 @@
 
 class PointerDrive : public platform::Behaviour {
 public:
-    /// The trike to drive; unset: the TrikeVehicle on this object, found at start.
+    /// The trike to drive; unset: the TrikeVehicle on this object, found at start (a warning
+    /// names the object when there is none).
     platform::Ref<TrikeVehicle> Trike;
 
     template <class V> void Fields(V& v) { v("Trike", Trike); }

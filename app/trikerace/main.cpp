@@ -2,13 +2,15 @@
 //
 //   trikerace --scene assets/scenes/sample_track.json --screenshot shot.png --frames 120
 //   trikerace --headless --frames 600 --profile
+//   trikerace --headless --scene assets/scenes/demo_drive.json --frames 120 --screenshot shot.png
 //   trikerace --headless --scene assets/scenes/demo_drive.json --script drag.txt --frames 600
 //
 // --script plays a pointer script (platform/input/input_script.h) in place of the pointer,
 // headless or in the window. At exit a level with a trike reports how far its trike got
 // and whether it stands on the ground.
 // A windowed run draws through OpenGL and reads the pointer from the window; a headless
-// run has no display, draws nothing (the null renderer) and steps a fixed 1/60 s a frame.
+// run draws nothing (the null renderer) and steps a fixed 1/60 s a frame. A headless run
+// with --screenshot draws offscreen in a hidden window, so it needs a display (xvfb-run).
 // A bad flag or scene file ends with one line naming it and exit status 2.
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/core_controller.h"
@@ -50,6 +53,13 @@ int Fail(const std::string& message) {
     return kUsageError;
 }
 
+// Writes the frame just drawn to a PNG file; the reason when it cannot.
+std::string WriteScreenshot(platform::RenderSystem& render, const std::string& path) {
+    platform::Image image;
+    if (!render.Backend().ReadPixels(image)) return "cannot read the frame back for --screenshot";
+    return platform::WritePng(image, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +71,7 @@ int main(int argc, char** argv) {
         .Flag("--seed", true, "seed of the shared random generator (for reproducible runs)")
         .Flag("--data-dir", true, "directory for the save file and model files")
         .Flag("--script", true, "pointer script to play instead of the pointer (frame, press/move/release, x, y)")
-        .Flag("--screenshot", true, "PNG file to write after the last frame (needs the window)")
+        .Flag("--screenshot", true, "PNG file to write after the last frame (needs a display, also with --headless)")
         .Flag("--profile", false,
               "print CPU time per frame (logic, physics, cameras, rendering) and the frame rate at exit")
         .Flag("--help", false, "print this help");
@@ -77,10 +87,6 @@ int main(int argc, char** argv) {
             throw platform::CommandLineError(
                 "--autopilot is not available yet: there are no trikes for a bot to drive");
         if (cl.Has("--screenshot")) {
-            if (cl.Has("--headless"))
-                throw platform::CommandLineError(
-                    "--screenshot needs the window: a headless run draws nothing (run without --headless, under "
-                    "xvfb-run where there is no display)");
             const std::string shot = *cl.Value("--screenshot");
             if (shot.empty()) throw platform::CommandLineError("--screenshot needs a file name");
             // Refused now rather than after the run: a directory or a device in the way.
@@ -99,6 +105,9 @@ int main(int argc, char** argv) {
             }
         }
         frames = cl.Integer("--frames", kDefaultHeadlessFrames, 0, 100000000);
+        // The picture is taken after the last frame; with no frame there is nothing to take.
+        if (cl.Has("--screenshot") && cl.Has("--frames") && frames == 0)
+            throw platform::CommandLineError("--screenshot needs at least one frame: --frames 0 draws nothing");
         if (cl.Has("--seed")) seed = static_cast<uint32_t>(cl.Integer("--seed", 0, 0, 4294967295LL));
         if (const auto dataDir = cl.Value("--data-dir")) {
             // Created on the first write; a path that cannot become a directory is refused now.
@@ -129,12 +138,22 @@ int main(int argc, char** argv) {
         } catch (const std::runtime_error& e) {
             return Fail(std::string(e.what()) + "; run with --headless, or under xvfb-run where there is no display");
         }
+    } else if (cl.Has("--screenshot")) {
+        // A headless picture is drawn offscreen; the hidden window only lends its GL context.
+        constexpr const char* kNeedsDisplay = "--screenshot needs a display to draw the picture, also with --headless";
+        if (!platform::DisplayNamed())
+            return Fail(std::string(kNeedsDisplay) + ": none is named (run under xvfb-run where there is none)");
+        try {
+            window = std::make_unique<platform::Window>(platform::WindowOptions{.hidden = true, .vsync = false});
+        } catch (const std::runtime_error& e) {
+            return Fail(std::string(kNeedsDisplay) + ": " + e.what() + " (run under xvfb-run where there is none)");
+        }
     }
 
     CoreController::Init();
     // Headless runs have no pointer; the scripted source stands in (the autopilot drives it).
     platform::ScriptedInput scripted;
-    platform::InputSource* input = window ? static_cast<platform::InputSource*>(window.get()) : &scripted;
+    platform::InputSource* input = headless ? static_cast<platform::InputSource*>(&scripted) : window.get();
     // A pointer script replaces the pointer of either; the window still reports its size and events.
     platform::ScriptedPointer scriptedPointer(input, script);
     if (cl.Has("--script")) input = &scriptedPointer;
@@ -143,7 +162,9 @@ int main(int argc, char** argv) {
     platform::FrameLoop& loop = engine.Loop();
     platform::RenderSystem& render = world.GetSystem<platform::RenderSystem>();
     if (window) {
-        render.SetBackend(std::make_unique<platform::GlBackend>(TRIKE_ASSET_DIR, platform::kDefaultFontPath));
+        render.SetBackend(std::make_unique<platform::GlBackend>(
+            TRIKE_ASSET_DIR, platform::kDefaultFontPath,
+            headless ? platform::GlTarget::Offscreen : platform::GlTarget::Window));
         platform::Log::Info("Window: " + window->GlDescription());
     }
     platform::FrameProfile profile;
@@ -161,27 +182,51 @@ int main(int argc, char** argv) {
     loop.NotifyFocus(true);
 
     int64_t ran = 0;
-    if (window) {
+    if (!headless) {
         // Until the window closes, or for --frames frames; each frame as long as it really took.
         const bool limited = cl.Has("--frames");
         auto last = std::chrono::steady_clock::now();
         while ((!limited || ran < frames) && !window->QuitRequested()) {
             const auto now = std::chrono::steady_clock::now();
+            const auto frameStart = now;
             const float dt = ran == 0 ? kHeadlessFrameTime : std::chrono::duration<float>(now - last).count();
             last = now;
             loop.Step(dt);
             ++ran;
+            // The window's focus and minimise events, polled during the frame, reach the
+            // components as the application's focus and pause.
+            for (const platform::ApplicationEvent event : window->TakeApplicationEvents()) loop.Notify(event);
             // The picture is read from the back buffer before it is shown.
             const bool lastFrame = limited && ran == frames;
             if (const auto shot = cl.Value("--screenshot"); shot && (lastFrame || window->QuitRequested())) {
-                platform::Image image;
-                if (!render.Backend().ReadPixels(image)) return Fail("cannot read the frame back for --screenshot");
-                if (const std::string error = platform::WritePng(image, *shot); !error.empty()) return Fail(error);
+                if (const std::string error = WriteScreenshot(render, *shot); !error.empty()) return Fail(error);
             }
+            // The swap is part of drawing: a software rasteriser finishes the frame there.
+            const auto swapStart = platform::FrameProfile::Clock::now();
             window->Swap();
+            if (cl.Has("--profile"))
+                profile.AddToLastFrame(
+                    platform::FrameSection::Rendering,
+                    std::chrono::duration<double>(platform::FrameProfile::Clock::now() - swapStart).count());
+            // Vsync paces a real display; where swaps return at once (Xvfb) the frame
+            // limiter keeps to the target frame rate instead of running flat out.
+            const auto wait = platform::FrameLimiterWait(frameStart, std::chrono::steady_clock::now(),
+                                                         world.GetTime().TargetFrameRate());
+            if (wait > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(wait);
         }
     } else {
-        for (; ran < frames; ++ran) loop.Step(kHeadlessFrameTime);
+        for (; ran < frames; ++ran) {
+            // The hidden window's events are taken and dropped: the pointer is the script's,
+            // and the run is not paused by a window nobody sees.
+            if (window) {
+                window->Poll();
+                window->TakeApplicationEvents();
+            }
+            loop.Step(kHeadlessFrameTime);
+        }
+        if (const auto shot = cl.Value("--screenshot"); shot && window) {
+            if (const std::string error = WriteScreenshot(render, *shot); !error.empty()) return Fail(error);
+        }
     }
     loop.NotifyQuit();
     frames = ran;

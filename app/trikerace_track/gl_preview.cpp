@@ -1,7 +1,6 @@
 #include "app/trikerace_track/gl_preview.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -28,9 +27,7 @@ constexpr float kAboveTrack = 30.0f;
 
 std::optional<RasterImage> DrawTrackCopiesFromAbove(platform::World& world, Racetrack& track,
                                                     const TrackPreviewView& view, std::string& note) {
-    // Without a display named, trying the window drivers one by one only prints their
-    // complaints; SDL_VIDEODRIVER names one on purpose (an offscreen driver, or none).
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    if (!platform::DisplayNamed()) {
         note = "no display for the renderer; the copies are drawn flat";
         return std::nullopt;
     }
@@ -46,7 +43,10 @@ std::optional<RasterImage> DrawTrackCopiesFromAbove(platform::World& world, Race
         return std::nullopt;
     }
     platform::RenderSystem& render = world.GetSystem<platform::RenderSystem>();
-    render.SetBackend(std::make_unique<platform::GlBackend>(world.AssetDirectory(), platform::kDefaultFontPath));
+    // The hidden window only lends its context: the picture is drawn into a framebuffer
+    // of the preview's own.
+    render.SetBackend(std::make_unique<platform::GlBackend>(world.AssetDirectory(), platform::kDefaultFontPath,
+                                                            platform::GlTarget::Offscreen));
     render.SetScreenSize(view.width, view.height);
 
     // Only the copies are drawn, by this camera alone.

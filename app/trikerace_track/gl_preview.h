@@ -1,7 +1,7 @@
 // The track preview's backdrop drawn through the game's renderer: the level's built copies
 // (road, walls, decorations) seen from straight above by an orthographic camera, lit by the
-// level's sun, in a hidden window. Where no window can be opened (no display) it draws
-// nothing and the preview falls back to its own drawing of the copies.
+// level's sun, offscreen with a hidden window's context. Where no window can be opened (no
+// display) it draws nothing and the preview falls back to its own drawing of the copies.
 #pragma once
 
 #include <optional>

@@ -32,6 +32,26 @@ private:
 
 }  // namespace
 
+std::chrono::steady_clock::duration FrameLimiterWait(std::chrono::steady_clock::time_point frameStart,
+                                                     std::chrono::steady_clock::time_point now, int targetFrameRate) {
+    using Duration = std::chrono::steady_clock::duration;
+    if (targetFrameRate <= 0) return Duration::zero();
+    const auto period = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
+    const Duration taken = now - frameStart;
+    if (taken >= period) return Duration::zero();
+    // Never longer than one frame, whatever the instants given.
+    return taken <= Duration::zero() ? period : period - taken;
+}
+
+void FrameLoop::Notify(ApplicationEvent event) {
+    switch (event) {
+        case ApplicationEvent::FocusLost: NotifyFocus(false); break;
+        case ApplicationEvent::FocusGained: NotifyFocus(true); break;
+        case ApplicationEvent::Paused: NotifyPause(true); break;
+        case ApplicationEvent::Resumed: NotifyPause(false); break;
+    }
+}
+
 void FrameLoop::Step(float realDeltaSeconds) {
     Laps lap(_profile);
     if (_profile) _profile->BeginFrame(lap.Start());

@@ -20,10 +20,29 @@
 // each part of the frame is timed into its section (frame_profile.h).
 #pragma once
 
+#include <chrono>
+
 #include "platform/app/frame_profile.h"
 #include "platform/scene/world.h"
 
 namespace platform {
+
+/// How long the window's loop waits after a frame that started at frameStart, it being
+/// now, so that frames start no more often than targetFrameRate a second (Time's target
+/// frame rate): what is left of 1/targetFrameRate seconds, or nothing when the frame took
+/// that long or longer, or when the target is 0 or less (as fast as the display allows).
+/// The loop needs it where the display does not pace swaps (no vsync, as under Xvfb).
+std::chrono::steady_clock::duration FrameLimiterWait(std::chrono::steady_clock::time_point frameStart,
+                                                     std::chrono::steady_clock::time_point now, int targetFrameRate);
+
+/// What happens to the application as a whole: it loses or gains the focus (the window
+/// goes behind another, or comes back), or pauses and resumes (minimised and restored).
+enum class ApplicationEvent {
+    FocusLost,
+    FocusGained,
+    Paused,
+    Resumed,
+};
 
 class FrameLoop {
 public:
@@ -38,6 +57,8 @@ public:
     void NotifyPause(bool paused) { _world.BroadcastApplicationPause(paused); }
     void NotifyFocus(bool focused) { _world.BroadcastApplicationFocus(focused); }
     void NotifyQuit() { _world.BroadcastApplicationQuit(); }
+    /// Delivers an application event as its focus or pause broadcast.
+    void Notify(ApplicationEvent event);
 
     World& GetWorld() { return _world; }
 

@@ -14,6 +14,12 @@ void FrameProfile::EndFrame() {
     _lastEnd = Clock::now();
 }
 
+void FrameProfile::AddToLastFrame(FrameSection section, double seconds) {
+    if (_frames.empty()) return;
+    _frames.back()[static_cast<size_t>(section)] += seconds;
+    _lastEnd = Clock::now();
+}
+
 std::vector<double> FrameProfile::Column(int section) const {
     std::vector<double> out;
     out.reserve(_frames.size());

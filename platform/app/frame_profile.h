@@ -31,6 +31,11 @@ public:
     void Add(FrameSection section, double seconds) { _current[static_cast<size_t>(section)] += seconds; }
     /// Closes the frame being measured.
     void EndFrame();
+    /// Adds seconds to a section of the frame closed last: work done for that frame after
+    /// the loop's step, such as the window's swap that shows it (on a software rasteriser
+    /// much of the drawing happens there). The frame rate's span then ends now. Nothing
+    /// before the first frame.
+    void AddToLastFrame(FrameSection section, double seconds);
 
     /// Frames measured.
     size_t Frames() const { return _frames.size(); }

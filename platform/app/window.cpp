@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,27 @@ std::optional<KeyCode> KeyOf(SDL_Keycode k) {
 
 }  // namespace
 
+bool DisplayNamed() {
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+           std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+std::optional<ApplicationEvent> ApplicationEventOf(int sdlWindowEvent, bool& paused) {
+    switch (sdlWindowEvent) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: return ApplicationEvent::FocusLost;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return ApplicationEvent::FocusGained;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (paused) return std::nullopt;
+            paused = true;
+            return ApplicationEvent::Paused;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (!paused) return std::nullopt;
+            paused = false;
+            return ApplicationEvent::Resumed;
+        default: return std::nullopt;
+    }
+}
+
 struct Window::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -45,6 +67,9 @@ struct Window::State {
     /// The touch that is the primary pointer while it lasts (none: -1).
     SDL_FingerID primaryFinger = -1;
     bool fingerDown = false;
+    /// Minimised, and not restored since.
+    bool paused = false;
+    std::vector<ApplicationEvent> applicationEvents;
 
     // Window points (origin top-left) to drawable pixels (origin bottom-left).
     Vector2 FromWindow(float x, float y) const {
@@ -108,6 +133,8 @@ InputFrame Window::Poll() {
         switch (e.type) {
             case SDL_QUIT: _s->quit = true; break;
             case SDL_WINDOWEVENT:
+                if (const auto event = ApplicationEventOf(e.window.event, _s->paused))
+                    _s->applicationEvents.push_back(*event);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w = 1;
                     int h = 1;
@@ -176,6 +203,12 @@ InputFrame Window::Poll() {
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(_s->window); }
+
+std::vector<ApplicationEvent> Window::TakeApplicationEvents() {
+    std::vector<ApplicationEvent> taken;
+    taken.swap(_s->applicationEvents);
+    return taken;
+}
 
 bool Window::QuitRequested() const { return _s->quit; }
 

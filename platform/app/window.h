@@ -4,12 +4,16 @@
 // source of a windowed run: the mouse's left button and the first touch are the primary
 // pointer (pixels, origin bottom-left), and the keys the game knows.
 //
-// Not for headless runs: those have no display and use the null renderer.
+// Headless runs use the null renderer and need no display; a headless picture (a
+// screenshot, the track tool's preview) is drawn offscreen in a hidden window.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/app/frame_loop.h"
 #include "platform/input/input_source.h"
 
 namespace platform {
@@ -25,6 +29,16 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+/// Whether the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a video driver
+/// (SDL_VIDEODRIVER) to open a window with. Without one, trying SDL's drivers one by one
+/// only prints their complaints.
+bool DisplayNamed();
+
+/// The application event an SDL window event (its SDL_WINDOWEVENT_* id) stands for, if
+/// any. Minimising pauses; restoring resumes only a paused application (SDL also reports
+/// a restore after a maximise). paused is the window's state, kept up to date here.
+std::optional<ApplicationEvent> ApplicationEventOf(int sdlWindowEvent, bool& paused);
+
 class Window : public InputSource {
 public:
     /// Opens the window and makes its GL context current; throws std::runtime_error with
@@ -38,6 +52,8 @@ public:
     InputFrame Poll() override;
     /// Shows the frame drawn.
     void Swap();
+    /// Focus and pause events polled since the last call, oldest first.
+    std::vector<ApplicationEvent> TakeApplicationEvents();
     /// The window was asked to close (its close button, or the quit key sequence).
     bool QuitRequested() const;
     /// Size of the drawable in pixels.

@@ -50,7 +50,8 @@ private:
     float _timeScale = 1.0f;
     int64_t _frameCount = 0;
     bool _inFixedStep = false;
-    int _targetFrameRate = 0;
+    /// A phone's display rate; a scene's core settings can change it.
+    int _targetFrameRate = 60;
 };
 
 }  // namespace platform

@@ -37,6 +37,8 @@ struct CliCase {
     std::string args;
     int status;
     std::string mentions;  // in the one line of standard error, or in standard output on success
+    // Put before the command: a case that needs an environment of its own (env -u ...).
+    std::string environment = "";
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -48,7 +50,7 @@ protected:
 #ifdef TRIKE_GAME_EXE
         const std::string base = ::testing::TempDir() + "trike_cli_" + GetParam().name;
         const std::string command =
-            std::string("'") + TRIKE_GAME_EXE + "' " + args + " >'" + base + ".out' 2>'" + base + ".err'";
+            GetParam().environment + " '" + TRIKE_GAME_EXE + "' " + args + " >'" + base + ".out' 2>'" + base + ".err'";
         int raw = std::system(command.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -113,8 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Data("scenes/cli_hierarchy.json") + "\" is not a directory"},
         // Listed by --help, refused until they are built.
         CliCase{"Autopilot", "--headless --autopilot --frames 5", 2, "--autopilot is not available yet: "},
-        CliCase{"ScreenshotHeadless", "--headless --frames 5 --screenshot shot.png", 2,
-                "--screenshot needs the window: "},
+        // A headless picture is drawn offscreen, which still takes a display.
+        CliCase{"ScreenshotHeadlessWithoutDisplay", "--headless --frames 5 --screenshot shot.png", 2,
+                "--screenshot needs a display to draw the picture, also with --headless: none is named",
+                "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
+        CliCase{"ScreenshotWithoutFrames", "--frames 0 --screenshot shot.png", 2,
+                "--screenshot needs at least one frame"},
+        CliCase{"HeadlessScreenshotWithoutFrames", "--headless --frames 0 --screenshot shot.png", 2,
+                "--screenshot needs at least one frame"},
         CliCase{"HelpMarksAutopilot", "--help", 0, "--autopilot\n      (not available yet)"},
         CliCase{"HelpListsProfile", "--help", 0, "--profile\n"}),
     [](const auto& info) { return std::string(info.param.name); });

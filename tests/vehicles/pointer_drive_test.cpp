@@ -3,6 +3,9 @@
 // gone or not controllable) the pointer moves nothing.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/scene/scene_object.h"
 #include "tests/vehicles/trike_scene.h"
 #include "vehicles/pointer_drive.h"
@@ -70,6 +73,20 @@ TEST(PointerDrive, NamesAnotherTrikeAndOutlivesIt) {
     s.w.world.Destroy(trike.GetSceneObject());
     s.w.Step(5);  // no trike left to drive: nothing happens
     EXPECT_FALSE(drive.Trike);
+}
+
+// Neither named nor on its object: one warning naming the object, not one a frame.
+TEST(PointerDrive, WithoutATrikeSaysSoOnceNamingItsObject) {
+    TrikeScene s;
+    s.Straight(400);
+    s.w.Object("Lonely Drive").AddComponent<PointerDrive>();
+    s.w.Step(5);
+    std::vector<std::string> warnings;
+    for (const std::string& m : s.w.log.Messages(platform::LogLevel::Warning))
+        if (m.find("PointerDrive") != std::string::npos) warnings.push_back(m);
+    ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("PointerDrive on 'Lonely Drive'"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("no TrikeVehicle on the object"), std::string::npos) << warnings[0];
 }
 
 }  // namespace

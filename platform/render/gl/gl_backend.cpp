@@ -199,6 +199,61 @@ struct GlBackend::State {
     bool materialBound = false;
     int width = 0;
     int height = 0;
+    /// Whether the last frame was drawn (an offscreen target can be refused by the driver).
+    bool drawn = false;
+    GlTarget target = GlTarget::Window;
+    /// The offscreen framebuffer and its renderbuffers, made on the first frame and again
+    /// when the frame's size changes (pixels).
+    GLuint framebuffer = 0;
+    GLuint colourBuffer = 0;
+    GLuint depthBuffer = 0;
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
+
+    void DeleteFramebuffer() {
+        if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+        if (colourBuffer != 0) glDeleteRenderbuffers(1, &colourBuffer);
+        if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
+        framebuffer = colourBuffer = depthBuffer = 0;
+        framebufferWidth = framebufferHeight = 0;
+    }
+
+    // Binds the framebuffer this frame draws into, making the offscreen one at the frame's
+    // size first. False when the driver cannot make it complete (logged once per size).
+    bool BindTarget(int w, int h) {
+        if (target == GlTarget::Window) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return true;
+        }
+        if (framebufferWidth != w || framebufferHeight != h) {
+            DeleteFramebuffer();
+            glGenFramebuffers(1, &framebuffer);
+            glGenRenderbuffers(1, &colourBuffer);
+            glGenRenderbuffers(1, &depthBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+            framebufferWidth = w;
+            framebufferHeight = h;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log::Error(fmt::format("cannot draw offscreen: the driver refuses a {}x{} framebuffer", w, h));
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                // The size is kept, so that the next frame of this size does not try again.
+                DeleteFramebuffer();
+                framebufferWidth = w;
+                framebufferHeight = h;
+                return false;
+            }
+        }
+        if (framebuffer == 0) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        return true;
+    }
 
     GLint U(const char* name) {
         auto it = uniforms.find(name);
@@ -521,8 +576,10 @@ struct GlBackend::State {
     }
 };
 
-GlBackend::GlBackend(std::string assetDirectory, std::string fontPath) : _s(std::make_unique<State>()) {
+GlBackend::GlBackend(std::string assetDirectory, std::string fontPath, GlTarget target)
+    : _s(std::make_unique<State>()) {
     _s->assetDirectory = std::move(assetDirectory);
+    _s->target = target;
     _s->LoadShader();
     const unsigned char white[4] = {255, 255, 255, 255};
     const unsigned char magenta[4] = {255, 0, 255, 255};
@@ -564,6 +621,7 @@ GlBackend::~GlBackend() {
     glDeleteVertexArrays(1, &_s->quadVao);
     glDeleteBuffers(1, &_s->quadVbo);
     glDeleteProgram(_s->program);
+    _s->DeleteFramebuffer();
 }
 
 int GlBackend::UploadedMeshCount() const { return static_cast<int>(_s->meshes.size()); }
@@ -575,6 +633,9 @@ void GlBackend::Draw(const RenderFrame& frame, World&) {
     ++s.frame;
     s.width = frame.width;
     s.height = frame.height;
+    // Nothing to draw into: no picture either, rather than one of another size.
+    s.drawn = s.BindTarget(frame.width, frame.height);
+    if (!s.drawn) return;
     glViewport(0, 0, frame.width, frame.height);
     glUseProgram(s.program);
     glUniform1i(s.U("uTexture"), 0);
@@ -649,12 +710,18 @@ void GlBackend::Draw(const RenderFrame& frame, World&) {
 }
 
 bool GlBackend::ReadPixels(Image& out) {
-    if (_s->width <= 0 || _s->height <= 0) return false;
+    if (!_s->drawn || _s->width <= 0 || _s->height <= 0) return false;
     const int w = _s->width;
     const int h = _s->height;
     std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    if (_s->target == GlTarget::Offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _s->framebuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    }
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     out.width = w;
     out.height = h;

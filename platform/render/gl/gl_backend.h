@@ -20,11 +20,20 @@
 
 namespace platform {
 
+/// Where a GlBackend draws. A window's own buffer is read back only while it is shown: the
+/// pixels of a hidden or covered window belong to no one, and a driver may leave them
+/// undefined. Offscreen pictures go into a framebuffer object of the frame's size (colour
+/// and depth renderbuffers) and are read from there.
+enum class GlTarget {
+    Window,
+    Offscreen,
+};
+
 class GlBackend : public RenderBackend {
 public:
     /// Needs a current GL context; shaders are read from shaderDirectory (surface.vert and
     /// surface.frag), the font from fontPath (a TrueType file).
-    GlBackend(std::string assetDirectory, std::string fontPath);
+    GlBackend(std::string assetDirectory, std::string fontPath, GlTarget target = GlTarget::Window);
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
@@ -32,7 +41,8 @@ public:
     std::string Name() const override { return "gl"; }
     bool DrawsPixels() const override { return true; }
     void Draw(const RenderFrame& frame, World& world) override;
-    /// Reads the back buffer of the frame just drawn (call before the window swaps).
+    /// Reads the frame just drawn: from the framebuffer object offscreen, else from the
+    /// window's back buffer (call before the window swaps).
     bool ReadPixels(Image& out) override;
 
     /// Meshes held on the GPU now.

@@ -6,8 +6,10 @@
 //   trikerace --headless --scene assets/scenes/demo_drive.json --script drag.txt --frames 600
 //
 // --script plays a pointer script (platform/input/input_script.h) in place of the pointer,
-// headless or in the window. At exit a level with a trike reports how far its trike got
-// and whether it stands on the ground.
+// headless or in the window. Its steps are counted in frames, so a scripted window run
+// also steps a fixed 1/60 s a frame: it plays the same on a fast machine and a loaded
+// one. At exit a level with a trike reports how far its trike got and whether it stands
+// on the ground.
 // A windowed run draws through OpenGL and reads the pointer from the window; a headless
 // run draws nothing (the null renderer) and steps a fixed 1/60 s a frame. A headless run
 // with --screenshot draws offscreen in a hidden window, so it needs a display (xvfb-run).
@@ -183,13 +185,16 @@ int main(int argc, char** argv) {
 
     int64_t ran = 0;
     if (!headless) {
-        // Until the window closes, or for --frames frames; each frame as long as it really took.
+        // Until the window closes, or for --frames frames; each frame as long as it really
+        // took, or a fixed 1/60 s when a script plays the pointer.
         const bool limited = cl.Has("--frames");
+        const bool fixedFrames = cl.Has("--script");
         auto last = std::chrono::steady_clock::now();
         while ((!limited || ran < frames) && !window->QuitRequested()) {
             const auto now = std::chrono::steady_clock::now();
             const auto frameStart = now;
-            const float dt = ran == 0 ? kHeadlessFrameTime : std::chrono::duration<float>(now - last).count();
+            const float dt =
+                ran == 0 || fixedFrames ? kHeadlessFrameTime : std::chrono::duration<float>(now - last).count();
             last = now;
             loop.Step(dt);
             ++ran;

@@ -182,6 +182,9 @@ struct PhysicsImpl {
     static int ColliderType(const Collider& c);
     /// The body a collider is part of in the Bullet world (null for a static one).
     static RigidBody* BodyOf(const Collider& c);
+    /// Whether a collider is in the physics world now: enabled, on an active object, not on its
+    /// way out (a handler may have changed that since the step).
+    static bool InWorld(const Collider& c);
 };
 
 }  // namespace platform

@@ -172,10 +172,10 @@ void Collider::OnTransformParentChanged() {
 }
 
 PhysicsMaterial& Collider::Material() {
-    if (!_ownMaterial || !sharedMaterial) {
+    if (!sharedMaterial || sharedMaterial != _ownMaterial) {
         sharedMaterial =
             sharedMaterial ? std::make_shared<PhysicsMaterial>(*sharedMaterial) : std::make_shared<PhysicsMaterial>();
-        _ownMaterial = true;
+        _ownMaterial = sharedMaterial;
     }
     return *sharedMaterial;
 }

@@ -159,7 +159,6 @@ struct PhysicsImpl {
     std::map<std::pair<uint64_t, uint64_t>, TouchingPair> touching;
     std::array<uint32_t, kLayerCount> layerMatrix{};
     bool structureDirty = true;
-    bool anyChange = true;
 
     void Sync();
     void Integrate(float dt);

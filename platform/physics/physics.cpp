@@ -616,7 +616,6 @@ void PhysicsImpl::Sync() {
     });
     for (auto& [layer, m] : merged)
         if (m->dirty) RebuildMerged(*m);
-    anyChange = false;
 }
 
 void PhysicsImpl::Integrate(float dt) {

@@ -195,6 +195,8 @@ TEST(PhysicsQueries, RaycastNearestAndMissRecord) {
     EXPECT_EQ(hit.normal, Vector3::Zero());
     EXPECT_EQ(hit.point, Vector3::Zero());
     EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_EQ(hit.rigidBody, nullptr);
+    EXPECT_EQ(hit.triangleIndex, -1);
     EXPECT_FALSE(w.physics.Raycast({0, 0, 0}, Vector3::Zero(), hit)) << "no direction";
 }
 

@@ -57,7 +57,9 @@ std::string AssetDir() {
 
 // Where trike i starts: two rows of four across the road.
 Vector3 StartOf(int i) {
-    return {-4.5f + 3.0f * static_cast<float>(i % 4), 0, 5.0f + 6.0f * static_cast<float>(i / 4)};
+    const int column = i % 4;
+    const int row = i / 4;
+    return {-4.5f + 3.0f * static_cast<float>(column), 0, 5.0f + 6.0f * static_cast<float>(row)};
 }
 
 // Gentle steering: each trike weaves by at most a fifth of full steer.

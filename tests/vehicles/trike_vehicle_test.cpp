@@ -3,6 +3,7 @@
 // the respawn pose and blink, and whole drives (top speed, a banked curve, determinism).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -504,9 +505,9 @@ TEST(TrikeCurveScheme, SteersIntoTheNearestTurningCurve) {
         float steer;
     };
     // Segment positions along the path pick places on it.
-    const int perCurve = static_cast<int>(40 / track.SegmentLength);
-    const Vector3 onRight = segments[static_cast<size_t>(perCurve + perCurve / 2)]->Position;
-    const Vector3 onLeft = segments[static_cast<size_t>(3 * perCurve + perCurve / 2)]->Position;
+    const auto perCurve = static_cast<size_t>(40 / track.SegmentLength);
+    const Vector3 onRight = segments[perCurve + perCurve / 2]->Position;
+    const Vector3 onLeft = segments[3 * perCurve + perCurve / 2]->Position;
     const Vector3 startOfStraight = segments[0]->Position;
     const Case cases[] = {
         {"on the right turn", onRight + Vector3(0, 1, 0), true, 1},
@@ -652,10 +653,8 @@ TEST(TrikeDrive, StaysOnABankedCurveWithWallsWhenSteeredByThePointer) {
 
 // Two worlds with the same start and the same scripted pointer end in the same body states, bit for bit.
 TEST(TrikeDrive, SameStartAndInputGiveBitIdenticalStates) {
-    struct State {
-        Vector3 position, velocity, angular;
-        Quaternion rotation, heading;
-    };
+    // Position, velocity, angular velocity, then the sphere's and the heading's rotations.
+    using State = std::array<float, 17>;
     auto run = [] {
         TrikeScene s;
         s.Track({{40, {}}, {60, {0, 60, -10}}, {60, {}}}, 1.0f);
@@ -663,13 +662,17 @@ TEST(TrikeDrive, SameStartAndInputGiveBitIdenticalStates) {
         trike.InputMethod = 1;
         PathDriver driver(s, trike);
         for (int i = 0; i < 300; ++i) driver.Frame();
-        return State{trike.Sphere->Position(), trike.Sphere->Velocity(), trike.Sphere->AngularVelocity(),
-                     trike.Sphere->Rotation(), trike.Vehicle->Rotation()};
+        const Vector3 p = trike.Sphere->Position();
+        const Vector3 v = trike.Sphere->Velocity();
+        const Vector3 w = trike.Sphere->AngularVelocity();
+        const Quaternion r = trike.Sphere->Rotation();
+        const Quaternion h = trike.Vehicle->Rotation();
+        return State{p.x, p.y, p.z, v.x, v.y, v.z, w.x, w.y, w.z, r.x, r.y, r.z, r.w, h.x, h.y, h.z, h.w};
     };
     const State a = run();
     const State b = run();
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof(State)), 0);
-    EXPECT_GT(a.velocity.Magnitude(), 10.0f);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof(State)), 0);
+    EXPECT_GT(Vector3(a[3], a[4], a[5]).Magnitude(), 10.0f);
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ TEST(PhysicsQueries, RaycastAllSortedOncePerColliderWithMasks) {
     w.Box("b", {0, 0, 20}, {1, 1, 1}).GetSceneObject().SetLayer(8);
     std::vector<RaycastHit> hits = w.physics.RaycastAll({0, 0, 0}, {0, 0, 1});
     std::vector<std::string> names;
+    names.reserve(hits.size());
     for (auto& h : hits) names.push_back(h.Object()->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
     hits = w.physics.RaycastAll({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers);

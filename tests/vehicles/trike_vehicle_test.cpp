@@ -265,6 +265,71 @@ TEST_F(TrikeTest, DriftThresholdGraceTimeAndAirTable) {
     }
 }
 
+// The same edges driven through real physics on the road: the rays decide onGround, and
+// each frame's sideways slide is set on the sphere before the frame runs.
+struct RoadDriftPhase {
+    const char* name;
+    int frames;
+    Vector3 local;  // the heading-frame velocity set before each frame (m/s)
+    bool isDrift;
+    float total;  // expected totalDriftTime in frames of 1/60 s; −1: the same as before the phase
+};
+
+TEST_F(TrikeTest, DriftThresholdAndGraceTimeOnTheRoad) {
+    const RoadDriftPhase phases[] = {
+        {"a slide just under 6 m/s never drifts", 30, {3.85f, 0, 3.85f}, false, 0},
+        {"a fast slide drifts", 30, {6, 0, 6}, true, 30},
+        {"a pause shorter than DriftTime keeps the count", 30, {0, 0, 8.5f}, false, -1},
+        {"sliding again counts on", 10, {6, 0, 6}, true, 40},
+        {"a pause past DriftTime clears it", 70, {0, 0, 8.5f}, false, 0},
+    };
+    s.w.Step(20);
+    trike.Throttle(1);
+    for (const RoadDriftPhase& p : phases) {
+        SCOPED_TRACE(p.name);
+        const float before = trike.TotalDriftTime();
+        for (int i = 0; i < p.frames; ++i) {
+            SetLocalVelocity(p.local);
+            s.w.Step();
+            ASSERT_TRUE(trike.onGround) << "frame " << i;
+        }
+        EXPECT_EQ(trike.isDrift, p.isDrift);
+        if (p.total < 0) {
+            EXPECT_EQ(trike.TotalDriftTime(), before);
+        } else {
+            // Within a frame: the phase's first frame may still see the last one's velocity.
+            EXPECT_NEAR(trike.TotalDriftTime(), p.total * kFrame, 1.5f * kFrame);
+        }
+    }
+}
+
+TEST_F(TrikeTest, GraceTimeStandsStillInTheAirAfterADrift) {
+    s.w.Step(20);
+    trike.Throttle(1);
+    for (int i = 0; i < 20; ++i) {
+        SetLocalVelocity({6, 0, 6});
+        s.w.Step();
+    }
+    ASSERT_TRUE(trike.isDrift);
+    // Dropped from 30 m above the road.
+    trike.Sphere->SetPosition(trike.Sphere->Position() + Vector3(0, 30, 0));
+    for (int i = 0; i < 3 && trike.onGround; ++i) s.w.Step();
+    ASSERT_FALSE(trike.onGround);
+    const float left = trike.driftTimeLeft;
+    const float total = trike.TotalDriftTime();
+    EXPECT_GT(left, 0.0f);
+    int airFrames = 0;
+    for (; airFrames < 120 && !trike.onGround; ++airFrames) {
+        s.w.Step();
+        if (trike.onGround) break;
+        EXPECT_EQ(trike.driftTimeLeft, left) << "air frame " << airFrames;
+        EXPECT_FALSE(trike.isDrift);
+    }
+    EXPECT_GT(airFrames, 60) << "a real fall, not a hop";
+    EXPECT_TRUE(trike.onGround) << "landed on the road again";
+    EXPECT_EQ(trike.TotalDriftTime(), total) << "nothing counted or cleared in the air";
+}
+
 // ---- Skid marks ----
 
 TEST_F(TrikeTest, SkidStripsOnlyWhileDriftingOnTheGroundPerWheel) {

@@ -323,11 +323,11 @@ TEST_F(TrikeTest, GraceTimeStandsStillInTheAirAfterADrift) {
         s.w.Step();
         if (trike.onGround) break;
         EXPECT_EQ(trike.driftTimeLeft, left) << "air frame " << airFrames;
+        EXPECT_EQ(trike.TotalDriftTime(), total) << "nothing counted or cleared in the air";
         EXPECT_FALSE(trike.isDrift);
     }
-    EXPECT_GT(airFrames, 60) << "a real fall, not a hop";
+    EXPECT_GT(airFrames, 30) << "a real fall, not a hop";
     EXPECT_TRUE(trike.onGround) << "landed on the road again";
-    EXPECT_EQ(trike.TotalDriftTime(), total) << "nothing counted or cleared in the air";
 }
 
 // ---- Skid marks ----

@@ -284,7 +284,8 @@ TEST_F(TrikeTest, DriftThresholdAndGraceTimeOnTheRoad) {
         {"a pause past DriftTime clears it", 70, {0, 0, 8.5f}, false, 0},
     };
     s.w.Step(20);
-    trike.Throttle(1);
+    // No throttle: the drive would add speed within the step and lift the slow slide past 6 m/s.
+    trike.Throttle(0);
     for (const RoadDriftPhase& p : phases) {
         SCOPED_TRACE(p.name);
         const float before = trike.TotalDriftTime();

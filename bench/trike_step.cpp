@@ -299,7 +299,8 @@ void BM_TrikePhysicsStepAgainstBaseline(benchmark::State& state) {
     auto us = [n](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / n; };
     int gameOnRoad = 0;
     for (TrikeVehicle* t : race.trikes) gameOnRoad += OnRoad(t->Sphere->Position()) ? 1 : 0;
-    state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
+    // Three corners per triangle.
+    state.counters["triangles"] = static_cast<double>(triangles.size()) / 3.0;
     state.counters["game_us"] = us(gameTime);
     state.counters["baseline_us"] = us(baselineTime);
     state.counters["baseline_rays_us"] = us(withRaysTime);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -737,7 +738,14 @@ TEST(TrikeDrive, SameStartAndInputGiveBitIdenticalStates) {
     };
     const State a = run();
     const State b = run();
-    EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof(State)), 0);
+    // Bit for bit: the floats' bit patterns, so −0 and 0 differ and a NaN equals itself.
+    auto bits = [](const State& state) {
+        static_assert(sizeof(float) == sizeof(uint32_t));
+        std::array<uint32_t, 17> out{};
+        std::memcpy(out.data(), state.data(), sizeof(State));
+        return out;
+    };
+    EXPECT_EQ(bits(a), bits(b));
     EXPECT_GT(Vector3(a[3], a[4], a[5]).Magnitude(), 10.0f);
 }
 

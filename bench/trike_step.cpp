@@ -57,7 +57,9 @@ std::string AssetDir() {
 
 // Where trike i starts: two rows of four across the road.
 Vector3 StartOf(int i) {
-    return {-4.5f + 3.0f * static_cast<float>(i % 4), 0, 5.0f + 6.0f * static_cast<float>(i / 4)};
+    const int column = i % 4;
+    const int row = i / 4;
+    return {-4.5f + 3.0f * static_cast<float>(column), 0, 5.0f + 6.0f * static_cast<float>(row)};
 }
 
 // Gentle steering: each trike weaves by at most a fifth of full steer.
@@ -297,7 +299,8 @@ void BM_TrikePhysicsStepAgainstBaseline(benchmark::State& state) {
     auto us = [n](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / n; };
     int gameOnRoad = 0;
     for (TrikeVehicle* t : race.trikes) gameOnRoad += OnRoad(t->Sphere->Position()) ? 1 : 0;
-    state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
+    // Three corners per triangle.
+    state.counters["triangles"] = static_cast<double>(triangles.size()) / 3.0;
     state.counters["game_us"] = us(gameTime);
     state.counters["baseline_us"] = us(baselineTime);
     state.counters["baseline_rays_us"] = us(withRaysTime);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/core/time.h"
-#include "platform/scene/world.h"
 
 platform::Routine RacetrackCoroutineUtil::Do(std::function<void()> action) {
     if (action) action();
@@ -23,10 +22,12 @@ platform::Routine RacetrackCoroutineUtil::Then(platform::Routine first, std::fun
 platform::Routine RacetrackCoroutineUtil::EmptyCoroutine() { co_return; }
 
 platform::Routine RacetrackCoroutineUtil::LerpUnscaled(float duration, std::function<void(float)> action) {
+    // The clock of the world that runs this routine: with two worlds alive, the newest one
+    // (World::Current) may not be it.
+    const platform::Time& time = co_await platform::RoutineClock();
     float elapsed = 0;
     while (elapsed < duration) {
-        // The routine runs on its world's clock; the newest world is the one stepping it.
-        elapsed += platform::World::Current().GetTime().UnscaledDeltaTime();
+        elapsed += time.UnscaledDeltaTime();
         if (action) action(std::clamp(elapsed / duration, 0.0f, 1.0f));
         co_await platform::EndOfFrame();
     }

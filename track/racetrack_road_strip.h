@@ -1,6 +1,6 @@
-// A plain road laid along a track's path, for the tests, the benchmarks and the track
-// tool's preview while the real mesh builder (template meshes bent along the path) is not
-// there. The road is a flat triangle strip on the centre line's frame: a row of two
+// A plain road laid along a track's path, for tests, benchmarks and quick tracks that have
+// no road templates (the mesh builder bends template meshes along the path for the real
+// road). The road is a flat triangle strip on the centre line's frame: a row of two
 // vertices every RowSpacing metres, RoadWidth wide plus the widening of each side, facing
 // up (so rays from above hit it). It is cut into pieces, one per curve or per run of
 // curves; each piece is a child object of the track (or of a given parent) with a

@@ -159,7 +159,6 @@ struct PhysicsImpl {
     std::map<std::pair<uint64_t, uint64_t>, TouchingPair> touching;
     std::array<uint32_t, kLayerCount> layerMatrix{};
     bool structureDirty = true;
-    bool anyChange = true;
 
     void Sync();
     void Integrate(float dt);
@@ -182,6 +181,9 @@ struct PhysicsImpl {
     static int ColliderType(const Collider& c);
     /// The body a collider is part of in the Bullet world (null for a static one).
     static RigidBody* BodyOf(const Collider& c);
+    /// Whether a collider is in the physics world now: enabled, on an active object, not on its
+    /// way out (a handler may have changed that since the step).
+    static bool InWorld(const Collider& c);
 };
 
 }  // namespace platform

@@ -47,7 +47,8 @@ public:
     bool IsBehaviour() const override { return false; }
 
     /// This collider's own material: the first call replaces sharedMaterial by a copy of it
-    /// (or of the default material) that no other collider shares, later calls return it.
+    /// (or of the default material) that no other collider shares, later calls return it
+    /// until code assigns sharedMaterial again (then the next call copies the new one).
     PhysicsMaterial& Material();
     /// The nearest enabled RigidBody on this object or an ancestor (active ones only), or null.
     RigidBody* AttachedRigidBody() const;
@@ -69,7 +70,10 @@ private:
 
     Physics* _physics = nullptr;     // the system serving this collider while enabled
     PhysicsShape* _shape = nullptr;  // its Bullet side, owned by the system
-    bool _ownMaterial = false;       // Material() made sharedMaterial this collider's own
+    // The copy Material() made for this collider alone. sharedMaterial is this collider's own
+    // only while it still points at it: code may assign another material at any time. Held
+    // (not just its address) so that a freed copy's address cannot come back as a new one.
+    std::shared_ptr<PhysicsMaterial> _ownMaterial;
 };
 
 class SphereCollider : public Collider {

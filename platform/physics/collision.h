@@ -12,9 +12,13 @@ class Collider;
 class RigidBody;
 class SceneObject;
 
-/// One point where two colliders touch.
+/// One point where two colliders touch, as one side (this collider) sees it. The matching
+/// point on this collider's own surface is point + normal · separation: a ball of radius
+/// 0.5 m sunk 0.3 m into flat ground at y = 0 gets point y = 0 (the ground's surface),
+/// normal up and separation −0.3, and the ground's record of the same contact gets point
+/// y = −0.3 (the ball's lowest point), normal down and separation −0.3.
 struct ContactPoint {
-    /// Where they touch, in world space (metres): the point on the other collider.
+    /// Where they touch, in world space (metres): the point on the other collider's surface.
     Vector3 point;
     /// Unit normal pointing from the other collider into this one: the way this side is pushed.
     Vector3 normal;

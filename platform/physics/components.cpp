@@ -71,10 +71,10 @@ void RigidBody::SetMass(float kilograms) {
 
 Vector3 RigidBody::Velocity() const { return _body ? FromBt(_body->rb->getLinearVelocity()) : _velocity; }
 
-void RigidBody::SetVelocity(Vector3 v) {
-    _velocity = v;
+void RigidBody::SetVelocity(Vector3 metresPerSecond) {
+    _velocity = metresPerSecond;
     if (_body) {
-        _body->rb->setLinearVelocity(ToBt(v));
+        _body->rb->setLinearVelocity(ToBt(metresPerSecond));
         _body->rb->activate(true);
     }
 }
@@ -83,10 +83,10 @@ Vector3 RigidBody::AngularVelocity() const {
     return _body ? FromBt(_body->rb->getAngularVelocity()) : _angularVelocity;
 }
 
-void RigidBody::SetAngularVelocity(Vector3 w) {
-    _angularVelocity = w;
+void RigidBody::SetAngularVelocity(Vector3 radiansPerSecond) {
+    _angularVelocity = radiansPerSecond;
     if (_body) {
-        _body->rb->setAngularVelocity(ToBt(w));
+        _body->rb->setAngularVelocity(ToBt(radiansPerSecond));
         _body->rb->activate(true);
     }
 }
@@ -172,10 +172,10 @@ void Collider::OnTransformParentChanged() {
 }
 
 PhysicsMaterial& Collider::Material() {
-    if (!_ownMaterial || !sharedMaterial) {
+    if (!sharedMaterial || sharedMaterial != _ownMaterial) {
         sharedMaterial =
             sharedMaterial ? std::make_shared<PhysicsMaterial>(*sharedMaterial) : std::make_shared<PhysicsMaterial>();
-        _ownMaterial = true;
+        _ownMaterial = sharedMaterial;
     }
     return *sharedMaterial;
 }

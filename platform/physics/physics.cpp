@@ -616,7 +616,6 @@ void PhysicsImpl::Sync() {
     });
     for (auto& [layer, m] : merged)
         if (m->dirty) RebuildMerged(*m);
-    anyChange = false;
 }
 
 void PhysicsImpl::Integrate(float dt) {
@@ -683,6 +682,8 @@ struct PairContacts {
 
 RigidBody* PhysicsImpl::BodyOf(const Collider& c) { return c._shape ? c._shape->key.body : nullptr; }
 
+bool PhysicsImpl::InWorld(const Collider& c) { return c._physics && !Gone(c); }
+
 void PhysicsImpl::PostEvents(World& w) {
     std::map<std::pair<uint64_t, uint64_t>, PairContacts> now;
     const int manifolds = dispatcher.getNumManifolds();
@@ -732,14 +733,16 @@ void PhysicsImpl::PostEvents(World& w) {
         RigidBody* b = BodyOf(c);
         return b && b->_body ? b->_body->preSolveVelocity : Vector3::Zero();
     };
-    // Posts call(component) to the receivers of side self, if both colliders are still there then.
+    // Posts call(component) to the receivers of side self, if both colliders are still in the
+    // physics world when it is delivered: a handler earlier in the same delivery may have
+    // destroyed or deactivated an object, or disabled a collider, and no event names it after.
     auto post = [&](Collider& self, Collider& other, EventQueue::Key key, auto call) {
         Ref<Collider> selfRef(self);
         Ref<Collider> otherRef(other);
         auto guarded = [selfRef, otherRef, call](Component& c) {
             Collider* s = selfRef.Get();
             Collider* o = otherRef.Get();
-            if (!s || !o || Gone(*s) || Gone(*o)) return;
+            if (!s || !o || !InWorld(*s) || !InWorld(*o)) return;
             call(c, *o);
         };
         w.Events().Post(self.GetSceneObject(), key, guarded);
@@ -769,8 +772,10 @@ void PhysicsImpl::PostEvents(World& w) {
         forA.contacts = pc.contactsA;
         Collision forB = collision(*pc.b, *pc.a);
         forB.impulse = -pc.impulseToB;
+        // a's record holds points on b; b's holds the matching points on a, which lie
+        // separation metres along a's normal from them (see ContactPoint).
         for (const ContactPoint& p : pc.contactsA)
-            forB.contacts.push_back({p.point - p.normal * p.separation, -p.normal, p.separation, pc.b, pc.a});
+            forB.contacts.push_back({p.point + p.normal * p.separation, -p.normal, p.separation, pc.b, pc.a});
         post(*pc.a, *pc.b, {ids.first, ids.second, kCollisionEnter},
              [forA](Component& c, Collider&) { c.OnCollisionEnter(forA); });
         post(*pc.b, *pc.a, {ids.first, ids.second, kCollisionEnter},
@@ -780,7 +785,7 @@ void PhysicsImpl::PostEvents(World& w) {
         if (now.count(ids) || tp.trigger) continue;
         Collider* a = tp.a.Get();
         Collider* b = tp.b.Get();
-        if (!a || !b || !a->_physics || !b->_physics || Gone(*a) || Gone(*b)) continue;
+        if (!a || !b || !InWorld(*a) || !InWorld(*b)) continue;
         Collision forA = collision(*a, *b);
         Collision forB = collision(*b, *a);
         post(*a, *b, {ids.first, ids.second, kCollisionExit},

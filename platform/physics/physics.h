@@ -30,8 +30,10 @@
 // Colliders or bodies whose object is destroyed (even before the end of the frame) or
 // deactivated, or which are disabled, leave the world at once and no later event names them.
 //
-// Queries (ray casts, sphere casts, overlaps) see the world as of the last sync, and sync
-// first when something changed. They take a layer mask (kDefaultRaycastLayers skips layer
+// Queries (ray casts, sphere casts, overlaps) sync first (step 1), so they see every change
+// made by code since the last step; a sync in which nothing changed only walks the
+// components and compares (shape fields are plain fields, so there is no change notice to
+// skip the walk on). They take a layer mask (kDefaultRaycastLayers skips layer
 // 2), ignore triggers unless queriesHitTriggers, never report a convex collider (sphere,
 // box, convex mesh) that contains the ray's origin, and hit triangle meshes on front faces
 // only: a triangle (a, b, c) faces along normalise((b − a) × (c − a)).
@@ -62,8 +64,8 @@ inline constexpr int kAllLayers = ~0;
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 inline constexpr float kLongRay = 1e5f;
 
-/// What a query hit. A miss leaves it all zero: point and normal (0, 0, 0), distance 0,
-/// no collider.
+/// What a query hit. A miss leaves it as default-made: point and normal (0, 0, 0),
+/// distance 0, no collider or body, triangleIndex −1.
 struct RaycastHit {
     /// World point of the hit (metres).
     Vector3 point;
@@ -100,7 +102,7 @@ public:
 
     // ---- Queries ----
     /// The nearest collider along the ray within maxDistance (metres); direction need not be
-    /// unit length (a zero direction hits nothing). False, with hit all zero, on a miss.
+    /// unit length (a zero direction hits nothing). False, with hit default-made, on a miss.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                  int layerMask = kDefaultRaycastLayers) const;
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,

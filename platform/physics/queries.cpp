@@ -208,9 +208,11 @@ std::vector<RaycastHit> CastRay(PhysicsImpl& impl, Vector3 origin, Vector3 direc
     cb.triggers = triggers;
     if (!Cast(impl, origin, direction, maxDistance, cb)) return {};
     std::vector<std::pair<float, RaycastHit>> sorted;
+    sorted.reserve(cb.hits.size());
     for (auto& [id, h] : cb.hits) sorted.push_back(h);
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<RaycastHit> out;
+    out.reserve(sorted.size());
     for (auto& [f, h] : sorted) out.push_back(h);
     return out;
 }
@@ -251,6 +253,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 centre, float radius, int 
     cb.mask = layerMask;
     cb.triggers = queriesHitTriggers;
     _impl->world.contactTest(&probe, cb);
+    out.reserve(cb.touches.size());
     for (auto& [id, t] : cb.touches) out.push_back(t.collider);
     return out;
 }

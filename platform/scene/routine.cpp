@@ -37,6 +37,7 @@ bool Routine::await_suspend(Handle parent) {
     Handle child = Release();
     if (!child) return false;
     child.promise().parent = parent;
+    child.promise().time = parent.promise().time;
     child.resume();
     if (child.promise().done) {
         // The child finished without waiting: the parent goes straight on.
@@ -80,6 +81,7 @@ void StampWait(Routine::Handle h, const Time& time) {
 bool Step(Routine::Handle h, bool endOfFrame, const Time& time) {
     auto& p = h.promise();
     if (p.done) return true;
+    p.time = &time;
     if (p.child) {
         if (!Step(p.child, endOfFrame, time)) return false;
         p.child.destroy();
@@ -97,6 +99,7 @@ bool Step(Routine::Handle h, bool endOfFrame, const Time& time) {
 }  // namespace
 
 void BeginRoutine(Routine::Handle h, const Time& time) {
+    h.promise().time = &time;
     h.resume();
     StampWait(h, time);
 }
@@ -126,6 +129,8 @@ WaitAwaiter WaitRealSeconds(float seconds) {
     w.seconds = seconds;
     return {std::move(w)};
 }
+
+ClockAwaiter RoutineClock() { return {}; }
 
 WaitAwaiter NextFrame() {
     RoutineWait w;

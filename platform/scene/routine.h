@@ -42,6 +42,8 @@ public:
         RoutineWait wait;
         co::coroutine_handle<promise_type> child;   // a nested routine this one awaits
         co::coroutine_handle<promise_type> parent;  // set while this one is awaited
+        // The clock of the world running this routine, set by the scheduler before each resume.
+        const Time* time = nullptr;
         bool done = false;
 
         Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -107,6 +109,20 @@ WaitAwaiter NextFrame();
 WaitAwaiter EndOfFrame();
 /// Resumes in the first routine pass in which the predicate is true (checked once per frame).
 WaitAwaiter WaitUntil(std::function<bool()> predicate);
+
+/// Hands the awaiting routine the clock of the world that runs it, without waiting:
+///   const Time& time = co_await platform::RoutineClock();
+/// With several worlds alive, World::Current() may be another world than the routine's.
+struct ClockAwaiter {
+    const Time* time = nullptr;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) noexcept {
+        time = h.promise().time;
+        return false;  // goes straight on
+    }
+    const Time& await_resume() const noexcept { return *time; }
+};
+ClockAwaiter RoutineClock();
 
 /// A started routine, for stopping it later. Empty once the routine ended.
 class RoutineHandle {

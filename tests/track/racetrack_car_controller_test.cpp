@@ -178,6 +178,22 @@ TEST(RacetrackCoroutineUtil, LerpUnscaledRisesToOneOverItsDuration) {
     }
 }
 
+// A routine runs on the clock of its own world, not on the newest world's.
+TEST(RacetrackCoroutineUtil, LerpUnscaledRunsOnItsOwnWorldsClock) {
+    trike_test::TestWorld older;
+    auto& probe = older.Add<RoutineProbe>("Probe");
+    older.Step();
+    // Made later (so the newest), with a frame of 0.5 s: on its clock the lerp would end
+    // within three frames of the older world.
+    trike_test::TestWorld newer;
+    newer.Step(1, 0.5f);
+    probe.StartRoutine(RacetrackCoroutineUtil::LerpUnscaled(1, [&](float f) { probe.values.push_back(f); }));
+    older.Step(120);
+    ASSERT_FALSE(probe.values.empty());
+    EXPECT_NEAR(static_cast<float>(probe.values.size()), 60.0f, 2.0f);
+    EXPECT_EQ(probe.values.back(), 1.0f);
+}
+
 TEST(RacetrackCoroutineUtil, LerpUnscaledWithoutDurationNeverCalls) {
     for (float duration : {0.0f, -1.0f}) {
         trike_test::TestWorld w;

@@ -55,10 +55,7 @@ public:
         object.SetActive(true);
         RacetrackRoadStrip::Options options;
         options.WallHeight = wallHeight;
-        for (platform::SceneObject* piece : RacetrackRoadStrip::Build(*track, options)) {
-            AddColliders(*piece);
-            for (platform::Transform* child : piece->GetTransform().Children()) AddColliders(child->GetSceneObject());
-        }
+        RacetrackRoadStrip::Build(*track, options);
         return *track;
     }
     Racetrack& Straight(float length) { return Track({{length, {}}}); }
@@ -72,14 +69,6 @@ public:
         TrikeVehicle* trike = copy.GetComponent<TrikeVehicle>();
         EXPECT_NE(trike, nullptr);
         return *trike;
-    }
-
-private:
-    // The road strip's pieces get mesh colliders from their meshes where they have none yet.
-    static void AddColliders(platform::SceneObject& object) {
-        auto* filter = object.GetComponent<platform::MeshFilter>();
-        if (filter == nullptr || object.GetComponent<platform::MeshCollider>() != nullptr) return;
-        object.AddComponent<platform::MeshCollider>().sharedMesh = filter->mesh;
     }
 };
 

@@ -3,7 +3,9 @@
 // the respawn pose and blink, and whole drives (top speed, a banked curve, determinism).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -264,6 +266,72 @@ TEST_F(TrikeTest, DriftThresholdGraceTimeAndAirTable) {
     }
 }
 
+// The same edges driven through real physics on the road: the rays decide onGround, and
+// each frame's sideways slide is set on the sphere before the frame runs.
+struct RoadDriftPhase {
+    const char* name;
+    int frames;
+    Vector3 local;  // the heading-frame velocity set before each frame (m/s)
+    bool isDrift;
+    float total;  // expected totalDriftTime in frames of 1/60 s; −1: the same as before the phase
+};
+
+TEST_F(TrikeTest, DriftThresholdAndGraceTimeOnTheRoad) {
+    const RoadDriftPhase phases[] = {
+        {"a slide just under 6 m/s never drifts", 30, {3.85f, 0, 3.85f}, false, 0},
+        {"a fast slide drifts", 30, {6, 0, 6}, true, 30},
+        {"a pause shorter than DriftTime keeps the count", 30, {0, 0, 8.5f}, false, -1},
+        {"sliding again counts on", 10, {6, 0, 6}, true, 40},
+        {"a pause past DriftTime clears it", 70, {0, 0, 8.5f}, false, 0},
+    };
+    s.w.Step(20);
+    // No throttle: the drive would add speed within the step and lift the slow slide past 6 m/s.
+    trike.Throttle(0);
+    for (const RoadDriftPhase& p : phases) {
+        SCOPED_TRACE(p.name);
+        const float before = trike.TotalDriftTime();
+        for (int i = 0; i < p.frames; ++i) {
+            SetLocalVelocity(p.local);
+            s.w.Step();
+            ASSERT_TRUE(trike.onGround) << "frame " << i;
+        }
+        EXPECT_EQ(trike.isDrift, p.isDrift);
+        if (p.total < 0) {
+            EXPECT_EQ(trike.TotalDriftTime(), before);
+        } else {
+            // Within a frame: the phase's first frame may still see the last one's velocity.
+            EXPECT_NEAR(trike.TotalDriftTime(), p.total * kFrame, 1.5f * kFrame);
+        }
+    }
+}
+
+TEST_F(TrikeTest, GraceTimeStandsStillInTheAirAfterADrift) {
+    s.w.Step(20);
+    trike.Throttle(1);
+    for (int i = 0; i < 20; ++i) {
+        SetLocalVelocity({6, 0, 6});
+        s.w.Step();
+    }
+    ASSERT_TRUE(trike.isDrift);
+    // Dropped from 30 m above the road.
+    trike.Sphere->SetPosition(trike.Sphere->Position() + Vector3(0, 30, 0));
+    for (int i = 0; i < 3 && trike.onGround; ++i) s.w.Step();
+    ASSERT_FALSE(trike.onGround);
+    const float left = trike.driftTimeLeft;
+    const float total = trike.TotalDriftTime();
+    EXPECT_GT(left, 0.0f);
+    int airFrames = 0;
+    for (; airFrames < 120 && !trike.onGround; ++airFrames) {
+        s.w.Step();
+        if (trike.onGround) break;
+        EXPECT_EQ(trike.driftTimeLeft, left) << "air frame " << airFrames;
+        EXPECT_EQ(trike.TotalDriftTime(), total) << "nothing counted or cleared in the air";
+        EXPECT_FALSE(trike.isDrift);
+    }
+    EXPECT_GT(airFrames, 30) << "a real fall, not a hop";
+    EXPECT_TRUE(trike.onGround) << "landed on the road again";
+}
+
 // ---- Skid marks ----
 
 TEST_F(TrikeTest, SkidStripsOnlyWhileDriftingOnTheGroundPerWheel) {
@@ -504,9 +572,9 @@ TEST(TrikeCurveScheme, SteersIntoTheNearestTurningCurve) {
         float steer;
     };
     // Segment positions along the path pick places on it.
-    const int perCurve = static_cast<int>(40 / track.SegmentLength);
-    const Vector3 onRight = segments[static_cast<size_t>(perCurve + perCurve / 2)]->Position;
-    const Vector3 onLeft = segments[static_cast<size_t>(3 * perCurve + perCurve / 2)]->Position;
+    const auto perCurve = static_cast<size_t>(40 / track.SegmentLength);
+    const Vector3 onRight = segments[perCurve + perCurve / 2]->Position;
+    const Vector3 onLeft = segments[3 * perCurve + perCurve / 2]->Position;
     const Vector3 startOfStraight = segments[0]->Position;
     const Case cases[] = {
         {"on the right turn", onRight + Vector3(0, 1, 0), true, 1},
@@ -652,10 +720,8 @@ TEST(TrikeDrive, StaysOnABankedCurveWithWallsWhenSteeredByThePointer) {
 
 // Two worlds with the same start and the same scripted pointer end in the same body states, bit for bit.
 TEST(TrikeDrive, SameStartAndInputGiveBitIdenticalStates) {
-    struct State {
-        Vector3 position, velocity, angular;
-        Quaternion rotation, heading;
-    };
+    // Position, velocity, angular velocity, then the sphere's and the heading's rotations.
+    using State = std::array<float, 17>;
     auto run = [] {
         TrikeScene s;
         s.Track({{40, {}}, {60, {0, 60, -10}}, {60, {}}}, 1.0f);
@@ -663,13 +729,24 @@ TEST(TrikeDrive, SameStartAndInputGiveBitIdenticalStates) {
         trike.InputMethod = 1;
         PathDriver driver(s, trike);
         for (int i = 0; i < 300; ++i) driver.Frame();
-        return State{trike.Sphere->Position(), trike.Sphere->Velocity(), trike.Sphere->AngularVelocity(),
-                     trike.Sphere->Rotation(), trike.Vehicle->Rotation()};
+        const Vector3 p = trike.Sphere->Position();
+        const Vector3 v = trike.Sphere->Velocity();
+        const Vector3 w = trike.Sphere->AngularVelocity();
+        const Quaternion r = trike.Sphere->Rotation();
+        const Quaternion h = trike.Vehicle->Rotation();
+        return State{p.x, p.y, p.z, v.x, v.y, v.z, w.x, w.y, w.z, r.x, r.y, r.z, r.w, h.x, h.y, h.z, h.w};
     };
     const State a = run();
     const State b = run();
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof(State)), 0);
-    EXPECT_GT(a.velocity.Magnitude(), 10.0f);
+    // Bit for bit: the floats' bit patterns, so −0 and 0 differ and a NaN equals itself.
+    auto bits = [](const State& state) {
+        static_assert(sizeof(float) == sizeof(uint32_t));
+        std::array<uint32_t, 17> out{};
+        std::memcpy(out.data(), state.data(), sizeof(State));
+        return out;
+    };
+    EXPECT_EQ(bits(a), bits(b));
+    EXPECT_GT(Vector3(a[3], a[4], a[5]).Magnitude(), 10.0f);
 }
 
 }  // namespace

@@ -195,6 +195,8 @@ TEST(PhysicsQueries, RaycastNearestAndMissRecord) {
     EXPECT_EQ(hit.normal, Vector3::Zero());
     EXPECT_EQ(hit.point, Vector3::Zero());
     EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_EQ(hit.rigidBody, nullptr);
+    EXPECT_EQ(hit.triangleIndex, -1);
     EXPECT_FALSE(w.physics.Raycast({0, 0, 0}, Vector3::Zero(), hit)) << "no direction";
 }
 
@@ -208,6 +210,7 @@ TEST(PhysicsQueries, RaycastAllSortedOncePerColliderWithMasks) {
     w.Box("b", {0, 0, 20}, {1, 1, 1}).GetSceneObject().SetLayer(8);
     std::vector<RaycastHit> hits = w.physics.RaycastAll({0, 0, 0}, {0, 0, 1});
     std::vector<std::string> names;
+    names.reserve(hits.size());
     for (auto& h : hits) names.push_back(h.Object()->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
     hits = w.physics.RaycastAll({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers);
@@ -335,6 +338,50 @@ TEST(PhysicsEvents, CollisionEnterExitWithImpulseSign) {
     EXPECT_EQ(ballRec.log, (std::vector<std::string>{"enter ground", "exit ground"}));
 }
 
+// Each side's record gives the point on the other's surface; whichever of the two was made
+// first (and so comes first in the pair), both sides agree.
+TEST(PhysicsEvents, ContactPointsOnBothSidesOfAPair) {
+    for (const bool groundFirst : {true, false}) {
+        SCOPED_TRACE(groundFirst ? "ground made first" : "ball made first");
+        PhysicsWorld w;
+        BoxCollider* ground = nullptr;
+        RigidBody* ball = nullptr;
+        // A ball of radius 0.5 sunk 0.3 m into ground whose top is y = 0.
+        auto makeGround = [&] { ground = &w.Box("ground", {0, -0.5f, 0}, {20, 1, 20}); };
+        auto makeBall = [&] {
+            ball = &w.Ball("ball", {0, 0.2f, 0});
+            ball->useGravity = false;
+        };
+        if (groundFirst) {
+            makeGround();
+            makeBall();
+        } else {
+            makeBall();
+            makeGround();
+        }
+        Recorder& groundRec = ground->GetSceneObject().AddComponent<Recorder>();
+        Recorder& ballRec = ball->GetSceneObject().AddComponent<Recorder>();
+        w.Steps(1);
+        ASSERT_EQ(ballRec.enters.size(), 1u);
+        ASSERT_EQ(groundRec.enters.size(), 1u);
+        const std::vector<ContactPoint>& onBall = ballRec.enters[0].contacts;
+        const std::vector<ContactPoint>& onGround = groundRec.enters[0].contacts;
+        ASSERT_FALSE(onBall.empty());
+        ASSERT_EQ(onGround.size(), onBall.size());
+        for (size_t i = 0; i < onBall.size(); ++i) {
+            EXPECT_NEAR(onBall[i].point.y, 0, 0.01f) << "the ball's record: the ground's surface";
+            EXPECT_NEAR(onBall[i].normal.y, 1, 1e-3f);
+            EXPECT_NEAR(onBall[i].separation, -0.3f, 0.01f);
+            EXPECT_NEAR(onGround[i].point.y, -0.3f, 0.01f) << "the ground's record: the ball's lowest point";
+            EXPECT_NEAR(onGround[i].point.x, 0, 0.01f);
+            EXPECT_NEAR(onGround[i].normal.y, -1, 1e-3f);
+            EXPECT_NEAR(onGround[i].separation, -0.3f, 0.01f);
+            EXPECT_EQ(onGround[i].thisCollider, ground);
+            EXPECT_EQ(onBall[i].thisCollider, ball->GetComponent<SphereCollider>());
+        }
+    }
+}
+
 TEST(PhysicsEvents, OtherObjectIsTheBodysObject) {
     PhysicsWorld w;
     w.Box("ground", {0, -0.5f, 0}, {20, 1, 20});
@@ -372,6 +419,38 @@ TEST(PhysicsEvents, DestroyedOrDeactivatedObjectsLeaveAtOnce) {
     b.GetSceneObject().SetActive(true);
     w.Steps(1);
     EXPECT_EQ(rec.log, (std::vector<std::string>{"trigger b"}));
+}
+
+// On entering a trigger, switches another object off, or disables one of its colliders.
+struct SwitchOff : Behaviour {
+    SceneObject* target = nullptr;
+    bool colliderOnly = false;
+    void OnTriggerEnter(Collider&) override {
+        if (colliderOnly) target->GetComponent<SphereCollider>()->SetEnabled(false);
+        else target->SetActive(false);
+    }
+};
+
+TEST(PhysicsEvents, HandlerSwitchingAnObjectOffStopsLaterEventsNamingIt) {
+    for (const bool colliderOnly : {false, true}) {
+        SCOPED_TRACE(colliderOnly ? "collider disabled" : "object deactivated");
+        PhysicsWorld w;
+        BoxCollider& zone = w.Box("zone", {0, 0, 0}, {2, 2, 2});
+        zone.isTrigger = true;
+        Recorder& rec = zone.GetSceneObject().AddComponent<Recorder>();
+        RigidBody& a = w.Ball("a", {0, 0, 0});
+        a.useGravity = false;
+        RigidBody& b = w.Ball("b", {0, 0, 0});
+        b.useGravity = false;
+        Recorder& bRec = b.GetSceneObject().AddComponent<Recorder>();
+        SwitchOff& off = a.GetSceneObject().AddComponent<SwitchOff>();
+        off.target = &b.GetSceneObject();
+        off.colliderOnly = colliderOnly;
+        // Both balls enter in the same step; a's event comes first and switches b off.
+        w.Steps(1);
+        EXPECT_EQ(rec.log, (std::vector<std::string>{"trigger a"}));
+        EXPECT_TRUE(bRec.log.empty());
+    }
 }
 
 // ---------------------------------------------------------------- meshes and materials
@@ -421,6 +500,16 @@ TEST(PhysicsMaterials, FrictionSlowsASlidingBoxByTheCombinedValue) {
     b.sharedMaterial = a.sharedMaterial;
     a.Material().dynamicFriction = 1;
     EXPECT_EQ(b.sharedMaterial->dynamicFriction, 0.6f) << "Material() gave a its own copy";
+    EXPECT_EQ(&a.Material(), a.sharedMaterial.get()) << "later calls keep the own copy";
+    EXPECT_EQ(a.Material().dynamicFriction, 1.0f);
+    // Code hands a a material others share again: the next Material() copies it anew.
+    auto shared = std::make_shared<PhysicsMaterial>();
+    a.sharedMaterial = shared;
+    b.sharedMaterial = shared;
+    a.Material().dynamicFriction = 0.2f;
+    EXPECT_EQ(shared->dynamicFriction, 0.6f) << "the material b shares is not edited";
+    EXPECT_NE(a.sharedMaterial, shared);
+    EXPECT_EQ(a.sharedMaterial->dynamicFriction, 0.2f);
 }
 
 // The largest |vy| of a heavy sphere rolling along roads at a speed, over `steps` steps.

@@ -159,6 +159,21 @@ struct OverlapCollector : public btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The colliders a sphere at centre touches or holds, nearest touch per collider.
+OverlapCollector SphereTouches(PhysicsImpl& impl, Vector3 centre, float radius, int mask, bool triggers) {
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    OverlapCollector cb;
+    cb.probe = &probe;
+    cb.mask = mask;
+    cb.triggers = triggers;
+    impl.world.contactTest(&probe, cb);
+    cb.probe = nullptr;
+    return cb;
+}
+
 struct SweepCollector : public btCollisionWorld::ConvexResultCallback {
     int mask = 0;
     bool triggers = false;
@@ -244,17 +259,9 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 centre, float radius, int 
     Sync();
     std::vector<Collider*> out;
     if (!(radius >= 0)) return out;
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-    OverlapCollector cb;
-    cb.probe = &probe;
-    cb.mask = layerMask;
-    cb.triggers = queriesHitTriggers;
-    _impl->world.contactTest(&probe, cb);
+    const OverlapCollector cb = SphereTouches(*_impl, centre, radius, layerMask, queriesHitTriggers);
     out.reserve(cb.touches.size());
-    for (auto& [id, t] : cb.touches) out.push_back(t.collider);
+    for (const auto& [id, t] : cb.touches) out.push_back(t.collider);
     return out;
 }
 
@@ -264,19 +271,11 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     hit = RaycastHit{};
     const Vector3 dir = direction.Normalized();
     if (dir == Vector3::Zero() || !(radius >= 0) || !(maxDistance >= 0)) return false;
-    btSphereShape sphere(radius);
     // Colliders inside the sphere at its start come first.
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(origin)));
-    OverlapCollector inside;
-    inside.probe = &probe;
-    inside.mask = layerMask;
-    inside.triggers = queriesHitTriggers;
-    _impl->world.contactTest(&probe, inside);
+    const OverlapCollector inside = SphereTouches(*_impl, origin, radius, layerMask, queriesHitTriggers);
     if (!inside.touches.empty()) {
         const OverlapCollector::Touch* best = nullptr;
-        for (auto& [id, t] : inside.touches)
+        for (const auto& [id, t] : inside.touches)
             if (!best || t.distance < best->distance) best = &t;
         Vector3 normal = origin - best->point;
         if (normal.SqrMagnitude() < 1e-12f) normal = -dir;
@@ -284,6 +283,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
         return true;
     }
     const float length = std::min(maxDistance, kLongRay);
+    btSphereShape sphere(radius);
     SweepCollector cb;
     cb.mask = layerMask;
     cb.triggers = queriesHitTriggers;

@@ -38,9 +38,13 @@ struct Scene {
             materials[i]->transparent = i == 7;
         }
         for (int i = 0; i < n; ++i) {
+            // A grid of 40 × 40 quads, one grid behind the other.
+            const int column = i % 40;
+            const int row = (i / 40) % 40;
+            const int grid = i / 1600;
             SceneObject& o = world.CreateObject("Quad");
-            o.GetTransform().SetPosition(
-                {static_cast<float>(i % 40) - 20.0f, static_cast<float>((i / 40) % 40) - 20.0f, 30.0f + i / 1600});
+            o.GetTransform().SetPosition({static_cast<float>(column) - 20.0f, static_cast<float>(row) - 20.0f,
+                                          30.0f + static_cast<float>(grid)});
             o.AddComponent<MeshFilter>().mesh = mesh;
             o.AddComponent<MeshRenderer>().materials = {materials[i % 8]};
         }

@@ -22,7 +22,6 @@ using platform::Mesh;
 using platform::SceneObject;
 using platform::Vector2;
 using platform::Vector3;
-using platform::Vector4;
 
 namespace {
 
@@ -62,7 +61,16 @@ inline Vector3 Direction(const Matrix4x4& m, const Vector3& v) {
 }
 
 // Equal to the bit (a signed zero is not the other zero).
-inline bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+inline bool SameBits(float a, float b) {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof(float));
+    std::memcpy(&y, &b, sizeof(float));
+    return x == y;
+}
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
 
 // The path rows of one warp, by template z: where the row lies on the path and the
 // segment's frame and widening there.

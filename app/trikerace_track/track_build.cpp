@@ -45,7 +45,7 @@ std::string MeshFileOf(const std::string& file, const std::string& assetDirector
     const fs::path assets = fs::weakly_canonical(fs::absolute(assetDirectory), error);
     const fs::path relative = level.parent_path().lexically_relative(assets);
     const std::string name = level.stem().string() + ".meshes";
-    const std::string text = relative.empty() || relative == "." ? name : (relative / name).generic_string();
+    std::string text = relative.empty() || relative == "." ? name : (relative / name).generic_string();
     if (relative.empty() || !platform::AssetPathStaysBelow(text) || text.find('#') != std::string::npos)
         throw std::runtime_error(platform::ShownPath(file) + ": the level is not under the asset directory " +
                                  platform::ShownPath(assetDirectory) +

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,7 @@ inline std::shared_ptr<platform::Mesh> Strip(float x0, float x1, float z0, float
     auto mesh = std::make_shared<platform::Mesh>("Strip");
     std::vector<platform::Vector3> v;
     std::vector<int32_t> tris;
-    const int rows = static_cast<int>((z1 - z0) / step + 0.5f) + 1;
+    const int rows = static_cast<int>(std::lround((z1 - z0) / step)) + 1;
     for (int r = 0; r < rows; ++r) {
         const float z = r + 1 == rows ? z1 : z0 + step * static_cast<float>(r);
         v.push_back({x0, 0, z});

@@ -27,6 +27,11 @@ namespace platform {
 
 namespace {
 
+// GL takes offsets into the bound buffer as pointers.
+inline const void* BufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
 // The version line put in front of every shader body: GLSL 3.30 core here; a browser
 // build puts "#version 300 es" instead.
 constexpr const char* kShaderHeader = "#version 330 core\n";
@@ -408,14 +413,13 @@ struct GlBackend::State {
     static void SetAttributes() {
         const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
         glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(QuadVertex, p)));
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(QuadVertex, p)));
         glEnableVertexAttribArray(kNormal);
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, n)));
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(QuadVertex, n)));
         glEnableVertexAttribArray(kUV);
-        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(QuadVertex, uv)));
         glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, c)));
+        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(QuadVertex, c)));
     }
 
     void SetModel(const Matrix4x4& model) {
@@ -493,7 +497,7 @@ struct GlBackend::State {
         }
         const auto [offset, count] = g.subMeshes[static_cast<size_t>(item.subMesh)];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(offset * sizeof(uint32_t)));
+                       BufferOffset(offset * sizeof(uint32_t)));
     }
 
     void DrawParticles(const ParticleSystem& ps, const CameraView& view) {
@@ -576,7 +580,7 @@ struct GlBackend::State {
     }
 };
 
-GlBackend::GlBackend(std::string assetDirectory, std::string fontPath, GlTarget target)
+GlBackend::GlBackend(std::string assetDirectory, const std::string& fontPath, GlTarget target)
     : _s(std::make_unique<State>()) {
     _s->assetDirectory = std::move(assetDirectory);
     _s->target = target;

@@ -33,7 +33,7 @@ class GlBackend : public RenderBackend {
 public:
     /// Needs a current GL context; shaders are read from shaderDirectory (surface.vert and
     /// surface.frag), the font from fontPath (a TrueType file).
-    GlBackend(std::string assetDirectory, std::string fontPath, GlTarget target = GlTarget::Window);
+    GlBackend(std::string assetDirectory, const std::string& fontPath, GlTarget target = GlTarget::Window);
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;

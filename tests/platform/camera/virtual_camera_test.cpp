@@ -3,6 +3,7 @@
 // the noise (no motion at gain 0, deterministic, bounded).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,7 @@ TEST_F(VirtualCameraTest, DampingGlidesAtAFrameRateIndependentPaceAfterAnInitial
         SCOPED_TRACE(dt);
         cam.GetTransform().SetPosition({0, 2, -6});
         target->SetPosition({10, 0, 0});
-        w.Step(static_cast<int>(0.5f / dt + 0.5f), dt);
+        w.Step(static_cast<int>(std::lround(0.5f / dt)), dt);
         EXPECT_NEAR(cam.GetTransform().Position().x, 9.9f, 1e-3f);
         target->SetPosition({0, 0, 0});
         w.Step(200, dt);

@@ -45,6 +45,13 @@ bool LevelAndStraight(const RacetrackPath& path, float z0, float z1) {
     return true;
 }
 
+// The copy plans of a loaded track, as the build that made its copies had them.
+auto CopyPlans(Racetrack& track) {
+    return RacetrackMeshBuilder::GetTemplateCopyParams(track.Curves(), track.Path(), RacetrackMeshInfoCache::Instance(),
+                                                       track.RemoveInternalFaces)
+        .ToList();
+}
+
 TEST(SampleTrackSeams, ABallRollsAcrossTheSeamsWithoutAVerticalKick) {
     trike_test::TestWorld w;
     w.world.LoadSceneFile(std::string(TRIKE_ASSET_DIR) + "/scenes/sample_track.json");
@@ -54,9 +61,7 @@ TEST(SampleTrackSeams, ABallRollsAcrossTheSeamsWithoutAVerticalKick) {
 
     // The seams, as the plan that made the copies has them: where one copy ends and the
     // next starts (never across a jump, where the road has a gap).
-    const auto plans = RacetrackMeshBuilder::GetTemplateCopyParams(
-                           track->Curves(), path, RacetrackMeshInfoCache::Instance(), track->RemoveInternalFaces)
-                           .ToList();
+    const auto plans = CopyPlans(*track);
     ASSERT_EQ(plans.size(), w.world.FindObjectsOfType<RacetrackTemplateCopy>().size());
     const float travel = kSpeed * kStep * (kSettleSteps + kWatchSteps);
     std::vector<float> seams;
@@ -118,9 +123,7 @@ TEST(SampleTrackSeams, TheTrikesBodyRollsOverEveryCopyAndSeamWithoutAVerticalKic
     Racetrack* track = Racetrack::Instance();
     ASSERT_NE(track, nullptr);
     const std::shared_ptr<const RacetrackPath> path = track->Path();
-    const auto plans = RacetrackMeshBuilder::GetTemplateCopyParams(
-                           track->Curves(), path, RacetrackMeshInfoCache::Instance(), track->RemoveInternalFaces)
-                           .ToList();
+    const auto plans = CopyPlans(*track);
     ASSERT_GT(plans.size(), 50u);
 
     int seams = 0;

@@ -140,7 +140,7 @@ TEST(MeshFile, DamagedAndHostileFilesAreRefusedWithTheReason) {
         {"bad version", [](auto& b) { PutU32(b, kVersionAt, 2); }, "version 2 is not supported"},
         {"cut in the header", [](auto& b) { b.resize(10); }, "the file ends inside the version"},
         {"cut in the positions", [](auto& b) { b.resize(kPositionsAt + 20); }, "more than the"},
-        {"cut in the bounds", [](auto& b) { b.resize(b.size() - 1); }, "the file ends inside the bounds"},
+        {"cut in the bounds", [](auto& b) { b.pop_back(); }, "the file ends inside the bounds"},
         {"bytes after the last mesh", [](auto& b) { b.push_back(0); }, "1 bytes follow the last mesh"},
         {"more meshes than the data", [](auto& b) { PutU32(b, kCountAt, 2); },
          "the file ends inside a mesh name's length"},

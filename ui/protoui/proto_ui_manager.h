@@ -28,6 +28,9 @@ public:
     virtual void ShowLevelCompletedScreen(int /*level*/) {}
     virtual void ShowLevelFailedScreen(const std::string& /*reason*/) {}
     virtual void HideLevelResultScreen() {}
+    /// A transient message line: shown for `duration` seconds of game time (−1: until
+    /// hidden), its pivot at the vertical position `verticalAlignment` (0 bottom, 1 top).
+    virtual void ShowMessage(const std::string& /*message*/, float /*duration*/, float /*verticalAlignment*/) {}
 
     void Awake() override;
 

@@ -4,7 +4,10 @@
 //   trikerace --headless --frames 600 --profile
 //   trikerace --headless --scene assets/scenes/demo_drive.json --frames 120 --screenshot shot.png
 //   trikerace --headless --scene assets/scenes/demo_drive.json --script drag.txt --frames 600
+//   trikerace --headless --scene assets/scenes/demo_drive.json --autopilot --frames 2400
 //
+// --autopilot lets a bot drive the player's trike through the pointer (vehicles/autopilot.h);
+// like a script, it steps a fixed 1/60 s a frame in the window too.
 // --script plays a pointer script (platform/input/input_script.h) in place of the pointer,
 // headless or in the window. Its steps are counted in frames, so a scripted window run
 // also steps a fixed 1/60 s a frame: it plays the same on a fast machine and a loaded
@@ -32,6 +35,7 @@
 #include "platform/app/window.h"
 #include "platform/core/log.h"
 #include "platform/fields/quote.h"
+#include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/gl/gl_backend.h"
@@ -40,6 +44,7 @@
 #include "platform/scene/world.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/temp_files.h"
+#include "vehicles/autopilot.h"
 #include "vehicles/trike_vehicle.h"
 
 namespace {
@@ -67,7 +72,7 @@ std::string WriteScreenshot(platform::RenderSystem& render, const std::string& p
 int main(int argc, char** argv) {
     platform::CommandLine cl;
     cl.Flag("--headless", false, "run without a window")
-        .Flag("--autopilot", false, "(not available yet) a bot drives the player's trike")
+        .Flag("--autopilot", false, "a bot drives the player's trike through the pointer")
         .Flag("--frames", true, "number of frames to run, then quit")
         .Flag("--scene", true, "scene file to load instead of the boot scene")
         .Flag("--seed", true, "seed of the shared random generator (for reproducible runs)")
@@ -84,10 +89,8 @@ int main(int argc, char** argv) {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (!cl.Positional().empty())
             throw platform::CommandLineError("unexpected argument " + platform::Quoted(cl.Positional()[0]));
-        // Accepted by the parser so that --help lists them, refused until they are built.
-        if (cl.Has("--autopilot"))
-            throw platform::CommandLineError(
-                "--autopilot is not available yet: there are no trikes for a bot to drive");
+        if (cl.Has("--autopilot") && cl.Has("--script"))
+            throw platform::CommandLineError("--autopilot and --script both drive the pointer: give one of them");
         if (cl.Has("--screenshot")) {
             const std::string shot = *cl.Value("--screenshot");
             if (shot.empty()) throw platform::CommandLineError("--screenshot needs a file name");
@@ -162,6 +165,10 @@ int main(int argc, char** argv) {
     platform::Engine engine({.assetDirectory = TRIKE_ASSET_DIR, .seed = seed, .input = input});
     platform::World& world = engine.GetWorld();
     platform::FrameLoop& loop = engine.Loop();
+    // The autopilot's pointer in place of the source's; the source still gives the keys,
+    // the screen size and the window's events.
+    std::optional<Autopilot> autopilot;
+    if (cl.Has("--autopilot")) world.GetSystem<platform::Input>().SetSource(&autopilot.emplace(world, input));
     platform::RenderSystem& render = world.GetSystem<platform::RenderSystem>();
     if (window) {
         render.SetBackend(std::make_unique<platform::GlBackend>(
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
         // Until the window closes, or for --frames frames; each frame as long as it really
         // took, or a fixed 1/60 s when a script plays the pointer.
         const bool limited = cl.Has("--frames");
-        const bool fixedFrames = cl.Has("--script");
+        const bool fixedFrames = cl.Has("--script") || cl.Has("--autopilot");
         auto last = std::chrono::steady_clock::now();
         while ((!limited || ran < frames) && !window->QuitRequested()) {
             const auto now = std::chrono::steady_clock::now();

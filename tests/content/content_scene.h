@@ -57,6 +57,13 @@ protected:
         W().SetAssetDirectory(kAssets);
     }
 
+    /// A fresh run (Restart) with the same race.
+    void RebuildContentRace(int levelsPassed, int coins) {
+        Restart();
+        world->Input().SetSource(&input);
+        BuildContentRace(levelsPassed, coins);
+    }
+
     /// A straight flat road of that length (metres) from the origin along +z.
     Racetrack& Road(float length) {
         platform::SceneObject& object = world->Object("Track");

@@ -48,8 +48,6 @@ public:
         v("collectMethod", collectMethod);
     }
 
-    virtual ~Collectible() = default;
-
     /// Pays the coin: the race controller's AddCurrency(1), then a medium haptic pulse.
     virtual void OnCollectAction();
     /// The coin counter shows the current coin total (the race controller's UpdateCurrency).

@@ -57,10 +57,7 @@ void DestroyableObstacle::Disassemble() {
 }
 
 void DestroyableObstacle::PhysicsChildrenRecursive(platform::Transform& parent, float mass) {
-    // By copy: a child's new components do not change the list, but be safe against a
-    // hook that re-parents.
-    const std::vector<platform::Transform*> children = parent.Children();
-    for (platform::Transform* child : children) {
+    for (platform::Transform* child : parent.Children()) {
         platform::SceneObject& piece = child->GetSceneObject();
         if (!piece.ActiveSelf()) continue;
         if (child->ChildCount() > 0) {

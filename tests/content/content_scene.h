@@ -128,6 +128,8 @@ protected:
         return false;
     }
 
+public:
+    // What the helpers made, for the tests to reach.
     platform::Camera* camera = nullptr;
     platform::Transform* counterIcon = nullptr;
     WorldToUi* handler = nullptr;

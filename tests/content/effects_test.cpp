@@ -36,6 +36,7 @@ protected:
         return platform::Quaternion::Angle(q, platform::Quaternion::AngleAxis(degrees, axis));
     }
 
+public:
     trike_test::TestWorld w;
 };
 

@@ -21,7 +21,6 @@ namespace content_test {
 namespace {
 
 using game_test::g_journal;
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 /// Keeps the impulse of every collision its object starts.

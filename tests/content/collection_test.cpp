@@ -76,6 +76,24 @@ TEST_F(CollectionTest, AFlyingCoinPaysAtTheTouchAndTheCounterShowsItWhenTheCopyA
     EXPECT_EQ(Coins(), kStartCoins + 1);
 }
 
+// Before the game scene's camera exists (or once it is gone) a flight has nowhere to go:
+// it ends at once rather than failing.
+TEST_F(CollectionTest, WithoutACameraAFlyingCoinArrivesAtOnce) {
+    RebuildContentRace(0, kStartCoins);
+    Road(300);
+    DisplayAndCamera(/*withCamera=*/false);
+    TrikeVehicle& trike = SpawnPlayer(0);
+    platform::Ref<platform::SceneObject> coin(Place(kCoinTemplate, {0, 0, 20}));
+    world->Step();
+    g_journal.clear();
+    ASSERT_TRUE(DriveUntilPaid(trike));
+    EXPECT_THAT(g_journal, ElementsAre(fmt::format("coins.SetValue({})", kStartCoins + 1)));
+    EXPECT_FALSE(coin);
+    EXPECT_THAT(W().FindObjectsOfType<Collectible>(), IsEmpty()) << "neither the coin nor a copy is left";
+    world->Step();
+    EXPECT_GT(counterIcon->LocalScale().x, 1.0f) << "the counter bumps";
+}
+
 TEST_F(CollectionTest, AHoppingCoinRefreshesAndBumpsAtOnceAndItsCopyHopsDownIntoTheTrike) {
     TrikeVehicle& trike = SpawnPlayer(0);
     platform::SceneObject& coin = Place(kCoinTemplate, {0, 0, 20});

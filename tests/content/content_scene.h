@@ -106,11 +106,13 @@ protected:
     /// The main camera 10 m behind and 5 m above the origin, looking along +z, and the coin
     /// counter's icon with the WorldToUi of the id "coins" (it starts in the next frame).
     /// Made before the trike, whose collector then hands coins to it.
-    void DisplayAndCamera() {
-        platform::SceneObject& cam = world->Object("Main Camera");
-        cam.SetTag(platform::Camera::kMainCameraTag);
-        cam.GetTransform().SetPosition({0, 5, -10});
-        camera = &cam.AddComponent<platform::Camera>();
+    void DisplayAndCamera(bool withCamera = true) {
+        if (withCamera) {
+            platform::SceneObject& cam = world->Object("Main Camera");
+            cam.SetTag(platform::Camera::kMainCameraTag);
+            cam.GetTransform().SetPosition({0, 5, -10});
+            camera = &cam.AddComponent<platform::Camera>();
+        }
         platform::SceneObject& icon = world->Object("Coin Icon");
         icon.GetTransform().SetPosition(kCounterOnScreen);
         counterIcon = &icon.GetTransform();

@@ -18,8 +18,9 @@ void Collector::OnTriggerEnter(platform::Collider& other) {
 }
 
 void Collector::Handle(Collectible& collectible, platform::SceneObject& collector) {
-    // The coin's object goes only at the end of the frame, so a second touch before then
-    // must find it paid.
+    // A coin pays once. Its object goes only at the end of the frame, so a second touch
+    // before then (another collider, another trike) must find it paid; so must a later
+    // touch of a coin left in place for want of a handler.
     if (collectible.Collected() || collectible.GetSceneObject().IsDestroyPending()) return;
     collectible.MarkCollected();
     collectible.OnCollectAction();

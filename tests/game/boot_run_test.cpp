@@ -169,3 +169,29 @@ TEST_F(BootRunTest, FromTheBootSceneThroughTwoRacesToTheThirdLevel) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(GameTest, TheShippedBootSceneLoadsTheFirstLevelAndTheGameSceneWithoutAnError) {
+    platform::World& w = world->world;
+    w.LoadSceneFile(w.ScenePath("Boot"), platform::LoadSceneMode::Single);
+    const LevelLoader* loader = w.FindObjectOfType<LevelLoader>();
+    ASSERT_NE(loader, nullptr);
+    for (int i = 0; i < 60 && !loader->Done(); ++i) world->Step();
+    ASSERT_TRUE(loader->Done()) << ::testing::PrintToString(world->log.Messages(platform::LogLevel::Error));
+    std::vector<std::string> scenes;
+    for (const platform::Scene* s : w.LoadedScenes()) scenes.push_back(s->Name());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "demo_drive", "Game"}));
+    world->Step(60);
+    EXPECT_NE(MainController::Instance(), nullptr);
+    const Inventory* inventory = w.FindObjectOfType<Inventory>();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_EQ(inventory->helmetSlot->ChildCount(), 1) << "the helmet of level 0 is worn from the first race";
+    EXPECT_EQ(inventory->helmetSlot->GetChild(0)->GetSceneObject().Name(), "Helmet Basic");
+    EXPECT_EQ(inventory->antennaSlot->ChildCount(), 0);
+    EXPECT_EQ(world->log.Messages(platform::LogLevel::Error), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace game_test

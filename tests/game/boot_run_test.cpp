@@ -5,6 +5,7 @@
 // tests/data/scenes/: a race controller with the screens' stand-ins, and levels whose
 // race is a script that collects coins and crosses the finish.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ protected:
         }
         return false;
     }
-    void StepSeconds(float seconds) { world->Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+    void StepSeconds(float seconds) { world->Step(static_cast<int>(std::lround(seconds * 60.0f))); }
     /// A tap at the point where the popup's close button and the next button sit.
     void Tap() {
         world->input.SetPointerPosition({270, 200});

@@ -307,6 +307,25 @@ TEST_F(TweenAnimations, PlayAllOnAnObjectAndInItsDescendants) {
     EXPECT_EQ(TweenAnimation::PlayById(left, "none"), 0);
 }
 
+TEST_F(TweenAnimations, ATargetObjectIsDrivenInsteadOfItsOwnAndALostOneIsReported) {
+    SceneObject& source = w.Object("CoinSource");
+    SceneObject& coin = w.Object("Coin");
+    TweenAnimation& pop = Add(source, TweenAnimationKind::Scale, {2, 2, 2}, 0.1f);
+    pop.target = coin;
+    pop.Play();
+    w.Step(10);
+    EXPECT_EQ(coin.GetTransform().LocalScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(source.GetTransform().LocalScale(), Vector3(1, 1, 1));
+
+    w.world.Destroy(coin);
+    w.Step();
+    pop.Play();
+    EXPECT_FALSE(pop.IsPlaying());
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, "target is gone"));
+    w.Step(10);
+    EXPECT_EQ(source.GetTransform().LocalScale(), Vector3(1, 1, 1)) << "not its own object instead";
+}
+
 TEST_F(TweenAnimations, FadesDriveTheObjectsOpacityOrReportThatThereIsNone) {
     SceneObject& screen = w.Object("Loading");
     Fader& fader = screen.AddComponent<Fader>();

@@ -20,6 +20,7 @@
 #include "platform/scene/registry.h"
 #include "platform/storage/file_io.h"
 #include "platform/storage/nrbf.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_text.h"
 #include "tests/game/game_test_env.h"
 
@@ -165,6 +166,7 @@ TEST_F(BootRunTest, FromTheBootSceneThroughTwoRacesToTheThirdLevel) {
     EXPECT_EQ(LoadedScenes(), (Names{"Boot", "boot_run_b", "Game"}));
     EXPECT_TRUE(HasEvent("progression complete Level 2"));
     EXPECT_TRUE(HasEvent("progression start Level 3"));
+    EXPECT_TRUE(std::filesystem::exists(DataFile("AnalyticsModel.save"))) << "the analytics counters are kept";
     EXPECT_EQ(Errors(), Names{});
 }
 
@@ -179,11 +181,15 @@ TEST_F(GameTest, TheShippedBootSceneLoadsTheFirstLevelAndTheGameSceneWithoutAnEr
     w.LoadSceneFile(w.ScenePath("Boot"), platform::LoadSceneMode::Single);
     const LevelLoader* loader = w.FindObjectOfType<LevelLoader>();
     ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->loadingScreen);
+    const int loadingOrder = loader->loadingScreen->GetComponent<platform::Canvas>()->sortOrder;
     for (int i = 0; i < 60 && !loader->Done(); ++i) world->Step();
     ASSERT_TRUE(loader->Done()) << ::testing::PrintToString(world->log.Messages(platform::LogLevel::Error));
     std::vector<std::string> scenes;
     for (const platform::Scene* s : w.LoadedScenes()) scenes.push_back(s->Name());
     EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "demo_drive", "Game"}));
+    for (const platform::Canvas* canvas : w.FindObjectsOfType<platform::Canvas>())
+        EXPECT_LT(canvas->sortOrder, loadingOrder) << canvas->Name() << ": the loading screen is drawn above the race";
     world->Step(60);
     EXPECT_NE(MainController::Instance(), nullptr);
     const Inventory* inventory = w.FindObjectOfType<Inventory>();

@@ -182,6 +182,21 @@ TEST_F(UnlockTest, AMissingPointWearsNothingAndSaysNothing) {
     EXPECT_TRUE(world->log.Entries().empty());
 }
 
+TEST_F(UnlockTest, AnItemWithoutAnObjectIsNamedInOneWarningAndTheSlotKeepsWhatItHolds) {
+    specs = {{"H0", ItemType::Helmet, 0}, {"Bare", ItemType::Helmet, 1}};
+    BuildRace(1, 0);
+    items[1]->prefab = nullptr;
+    world->log.Clear();
+    inventory->SetItem(*items[0]);
+    world->Step();
+    inventory->SetItem(*items[1]);
+    world->Step();
+    EXPECT_EQ(Worn(inventory->helmetSlot), Names{"Model H0"});
+    const std::vector<std::string> warnings = world->log.Messages(platform::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("'Bare'"), std::string::npos) << warnings[0];
+}
+
 TEST_F(UnlockTest, ItemsOfTheNewCountAreAnnouncedOneAtATimeAndTheLastCloseGoesOnToTheNextLevel) {
     specs = {{"Old", ItemType::Helmet, 4}, {"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
     BuildRace(4, 0);

@@ -184,9 +184,15 @@ int main(int argc, char** argv) {
     } catch (const platform::SceneFileError& e) {
         return Fail(e.what());
     }
-    platform::Vector3 trikeStart;
-    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere)
-        trikeStart = trike->Sphere->Position();
+    // Where the trike stood when it first appeared: at once for a level scene, after the
+    // boot scene's loader has loaded the level otherwise.
+    std::optional<platform::Vector3> trikeStart;
+    const auto noteTrikeStart = [&world, &trikeStart] {
+        if (trikeStart) return;
+        if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere)
+            trikeStart = trike->Sphere->Position();
+    };
+    noteTrikeStart();
     // The application has focus from its first frame; components see that as a focus event.
     loop.NotifyFocus(true);
 
@@ -204,6 +210,7 @@ int main(int argc, char** argv) {
                 ran == 0 || fixedFrames ? kHeadlessFrameTime : std::chrono::duration<float>(now - last).count();
             last = now;
             loop.Step(dt);
+            noteTrikeStart();
             ++ran;
             // The window's focus and minimise events, polled during the frame, reach the
             // components as the application's focus and pause.
@@ -235,6 +242,7 @@ int main(int argc, char** argv) {
                 window->TakeApplicationEvents();
             }
             loop.Step(kHeadlessFrameTime);
+            noteTrikeStart();
         }
         if (const auto shot = cl.Value("--screenshot"); shot && window) {
             if (const std::string error = WriteScreenshot(render, *shot); !error.empty()) return Fail(error);
@@ -243,11 +251,11 @@ int main(int argc, char** argv) {
     loop.NotifyQuit();
     frames = ran;
     if (cl.Has("--profile")) std::printf("%s", profile.Report().c_str());
-    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere) {
+    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere && trikeStart) {
         // Straight-line distance from where the trike stood at start, metres.
         const platform::Vector3 at = trike->Sphere->Position();
         std::printf("Trike at (%.1f, %.1f, %.1f), %.1f m from its start, %s\n", at.x, at.y, at.z,
-                    (at - trikeStart).Magnitude(), trike->OnGround() ? "on the ground" : "off the ground");
+                    (at - *trikeStart).Magnitude(), trike->OnGround() ? "on the ground" : "off the ground");
     }
     std::printf("Ran %lld frames of %s\n", static_cast<long long>(frames),
                 platform::Quoted(scenePath, platform::kShownPathMaxChars).c_str());

@@ -30,6 +30,8 @@ protected:
     }
     void Advance(float dt) { tweens.Update(dt, dt); }
 
+public:
+    // The world and targets, read by the tests.
     trike_test::TestWorld w;
     Tweens& tweens = w.Tweens();
     Transform& parent;
@@ -242,6 +244,9 @@ protected:
         a.playOnStart = false;
         return a;
     }
+
+public:
+    // The world and targets, read by the tests.
     trike_test::TestWorld w;
 };
 

@@ -228,6 +228,26 @@ TEST(RandomObjectSpawner, CopiesTheTemplateTheSharedGeneratorPicks) {
     EXPECT_EQ(chosen.size(), names.size()) << "every template can be chosen";
 }
 
+TEST(RandomObjectSpawner, CopiesOneTemplateWhenItsSceneFileLoads) {
+    trike_test::TestWorld w;
+    const platform::Json scene = platform::Json::parse(R"({"objects": [
+        {"name": "Templates", "active": false, "children": [{"name": "Tree"}, {"name": "Rock"}]},
+        {"name": "Spot", "position": [5, 0, 40],
+         "components": [{"type": "RandomObjectSpawner", "Prefabs": ["Templates/Tree", "Templates/Rock"]}]}
+    ]})");
+    platform::SceneFileLoader loader(w.world);
+    platform::Scene& loaded = loader.Commit(loader.Prepare(scene, "spots.json"));
+    SceneObject* spot = w.world.FindByPath(loaded, "Spot");
+    ASSERT_NE(spot, nullptr);
+    ASSERT_EQ(spot->GetTransform().ChildCount(), 1);
+    const platform::Transform& copy = *spot->GetTransform().GetChild(0);
+    EXPECT_TRUE(copy.Name() == "Tree" || copy.Name() == "Rock") << copy.Name();
+    EXPECT_TRUE(copy.GetSceneObject().ActiveInHierarchy());
+    w.Step();
+    EXPECT_EQ(spot->GetTransform().ChildCount(), 1) << "copied once";
+    EXPECT_TRUE(w.log.Messages(platform::LogLevel::Error).empty());
+}
+
 TEST(RandomObjectSpawner, WithoutTemplatesLogsAndCopiesNothing) {
     trike_test::TestWorld w;
     auto& spawner = w.Add<RandomObjectSpawner>("Spot");

@@ -152,7 +152,8 @@ void HumanoidAnimator::RunPass() {
 
     for (AnimatorIKReceiver* receiver : GetSceneObject().GetComponents<AnimatorIKReceiver>()) {
         const auto* component = dynamic_cast<const Component*>(receiver);
-        if (component != nullptr && !component->Enabled()) continue;
+        // Receivers are components (GetComponents finds nothing else).
+        if (component == nullptr || !component->Enabled()) continue;
         Guarded([&] { receiver->OnAnimatorIK(*this); });
     }
 

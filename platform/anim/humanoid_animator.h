@@ -142,7 +142,7 @@ private:
 
     void FindBones();
     void ApplyLookAt();
-    void ApplyGoal(IKGoal goal, HumanBone upper, HumanBone lower, HumanBone hand);
+    void ApplyGoal(IKGoal which, HumanBone upperBone, HumanBone lowerBone, HumanBone handBone);
 
     std::array<Ref<Transform>, kHumanBoneCount> _bones{};
     std::array<Quaternion, kHumanBoneCount> _basePose{};

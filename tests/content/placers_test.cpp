@@ -210,7 +210,7 @@ TEST(RandomObjectSpawner, CopiesTheTemplateTheSharedGeneratorPicks) {
     std::set<std::string> chosen;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         Random::InitState(seed);
-        const std::string expected = names[static_cast<size_t>(Random::Range(0, 3))];
+        const std::string& expected = names[static_cast<size_t>(Random::Range(0, 3))];
         Random::InitState(seed);
         SceneObject& object = w.Object("Spot");
         object.SetActive(false);

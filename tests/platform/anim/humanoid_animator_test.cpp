@@ -218,21 +218,22 @@ INSTANTIATE_TEST_SUITE_P(HumanoidAnimator, HandGoal,
 TEST(HumanoidAnimator, HandRotationFollowsTheGoalByItsWeight) {
     Rig rig;
     const Quaternion grip = Quaternion::Euler(30, -20, 75);
-    for (const float weight : {1.0f, 0.5f}) {
-        Quaternion posed;
-        rig.poser->pose = [&](HumanoidAnimator& a) {
-            a.SetIKPosition(IKGoal::LeftHand, {-0.3f, 1.5f, 0.45f});
-            a.SetIKPositionWeight(IKGoal::LeftHand, 1);
-            a.SetIKRotation(IKGoal::LeftHand, grip);
-            a.SetIKRotationWeight(IKGoal::LeftHand, weight);
-        };
+    float rotationWeight = 0;
+    rig.poser->pose = [&](HumanoidAnimator& a) {
+        a.SetIKPosition(IKGoal::LeftHand, {-0.3f, 1.5f, 0.45f});
+        a.SetIKPositionWeight(IKGoal::LeftHand, 1);
+        a.SetIKRotation(IKGoal::LeftHand, grip);
+        a.SetIKRotationWeight(IKGoal::LeftHand, rotationWeight);
+    };
+    rig.w.Step();
+    const Quaternion posed = rig.Bone(HumanBone::LeftHand).Rotation();
+    ASSERT_GT(Quaternion::Angle(posed, grip), 10.0f);
+    for (const float weight : {1.0f, 0.5f, 0.25f}) {
+        rotationWeight = weight;
         rig.w.Step();
-        const Quaternion got = rig.Bone(HumanBone::LeftHand).Rotation();
-        if (weight == 1) {
-            EXPECT_LT(Quaternion::Angle(got, grip), 0.01f);
-        } else {
-            EXPECT_GT(Quaternion::Angle(got, grip), 1.0f);
-        }
+        EXPECT_LT(Quaternion::Angle(rig.Bone(HumanBone::LeftHand).Rotation(), Quaternion::Slerp(posed, grip, weight)),
+                  0.01f)
+            << weight;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/animation.h"
+#include "platform/anim/animators.h"
 #include "platform/anim/two_bone_ik.h"
 #include "platform/core/guarded.h"
 #include "platform/core/log.h"
@@ -71,11 +71,11 @@ void HumanoidAnimator::Awake() {
 }
 
 void HumanoidAnimator::OnEnable() {
-    if (Animation* animation = GetWorld().FindSystem<Animation>()) animation->Join(*this);
+    if (Animators* animators = GetWorld().FindSystem<Animators>()) animators->Join(*this);
 }
 
 void HumanoidAnimator::OnDisable() {
-    if (Animation* animation = GetWorld().FindSystem<Animation>()) animation->Leave(*this);
+    if (Animators* animators = GetWorld().FindSystem<Animators>()) animators->Leave(*this);
 }
 
 void HumanoidAnimator::FindBones() {

@@ -12,7 +12,7 @@
 //   4. each arm with a hand goal is solved by two-bone IK (upper arm, lower arm), then
 //      the hand is turned towards the goal's rotation.
 //
-// The pass runs in the Animation system (animation.h), in FramePhase::Cameras ahead of the
+// The pass runs in the Animators system (animators.h), in FramePhase::Cameras ahead of the
 // camera director: after every Update, routine and LateUpdate of the frame, before the
 // main camera is placed and the frame drawn. It is plain single-precision arithmetic on
 // transforms in a fixed order, so it gives the same pose for the same input every run.
@@ -119,7 +119,7 @@ public:
 
     /// Records the bones' current local rotations as the base pose.
     void CaptureBasePose();
-    /// One pass (steps 1 to 4 above); the Animation system calls it every frame.
+    /// One pass (steps 1 to 4 above); the Animators system calls it every frame.
     void RunPass();
 
 private:

@@ -1,4 +1,4 @@
-// The Animation system of the animation room (humanoid_animator.h): runs the pass of every
+// The Animators system of the animation room (humanoid_animator.h): runs the pass of every
 // enabled HumanoidAnimator on an active object, in creation order, once per frame. It runs
 // in FramePhase::Cameras and is registered ahead of the CameraDirector, so a frame poses
 // its characters after every Update, routine and LateUpdate, and before the main camera is
@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class Animation : public System {
+class Animators : public System {
 public:
     /// Called by HumanoidAnimator as it is enabled and disabled.
     void Join(HumanoidAnimator& animator) { _animators.Add(animator); }

@@ -33,9 +33,9 @@ public:
     bool useRandom = false;
     /// Random variation of the distance between objects, metres.
     float RandomZVar = 0;
-    /// Range of sideways offsets (from, to), metres.
+    /// Range of sideways offsets from the centre line, metres.
     platform::Vector2 centerOffsetRange;
-    /// Sideways offset, metres (positive to the right).
+    /// Sideways offset from the centre line, metres.
     float centerOffset = 0;
     /// Number of objects.
     int objectNum = 1;

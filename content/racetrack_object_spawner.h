@@ -1,7 +1,7 @@
 // The settings of a row of objects along the track (which templates, how many, how far
 // apart, how far off the centre line), kept with a level for laying the row out while
-// editing. At play time it only finds its track; JumpToCurve moves the row's start to the
-// end of a chosen curve.
+// editing (UpdateObjects, in a world that is not playing). At play time it only finds its
+// track; JumpToCurve moves the row's start to the end of a chosen curve.
 #pragma once
 
 #include <vector>
@@ -80,6 +80,20 @@ public:
     /// After its settings were edited: a jumpToCurve past the last curve becomes the
     /// index of the last curve.
     void OnSettingsEdited();
-    /// Lays nothing out at play time.
+    /// Lays the row out while editing; does nothing in a playing world. The row is this
+    /// object's children: they are destroyed and replaced by objectNum copies (none below
+    /// 1), object i being
+    ///   - a copy of objectPrefab, or with useRandom and objectPrefabs not empty, of an
+    ///     entry of objectPrefabs drawn from the shared generator;
+    ///   - at distance startDistance + i × spacing along the path, the spacing being
+    ///     objectDistance (Units) or distanceRelative × the path's length (Relative), plus
+    ///     a draw in [−RandomZVar, RandomZVar] when RandomZVar > 0;
+    ///   - centerOffset to the right of the centre line, plus a draw in
+    ///     [centerOffsetRange.x, centerOffsetRange.y] when that range is not empty, and
+    ///     verticalOffset above the road, both across the road's own plane there;
+    ///   - turned with the path's pitch, heading and bank there, or its heading alone with
+    ///     straightenVertically.
+    /// Copies keep their templates' names. Without a track, or with a template that is none,
+    /// nothing changes (an error is logged).
     void UpdateObjects();
 };

@@ -196,6 +196,120 @@ TEST(RacetrackObjectSpawner, GetTrackWithoutATrackLogsAndReturnsNone) {
               (std::vector<std::string>{"Racetrack is not found", "Racetrack is not found"}));
 }
 
+// A row laid out while editing: a tool's world (not playing) with the curved track.
+struct RowScene {
+    trike_test::TestWorld w{false};
+    Racetrack& track = HillyTurn(w);
+    SceneObject& templates = w.Object("Templates");
+    SceneObject& coin = w.Object("Coin", &templates.GetTransform());
+    SceneObject& gem = w.Object("Gem", &templates.GetTransform());
+    RacetrackObjectSpawner& row = w.Add<RacetrackObjectSpawner>("Row");
+
+    RowScene() {
+        templates.SetActive(false);
+        row.objectPrefab = coin;
+    }
+    std::vector<platform::Transform*> Objects() { return row.GetTransform().Children(); }
+};
+
+TEST(RacetrackObjectSpawner, UpdateObjectsLaysTheRowAlongThePathWhileEditing) {
+    struct Case {
+        const char* name;
+        RacetrackDistanceMeasurementType type;
+        float centerOffset;
+        bool straighten;
+        float spacing;  // metres between objects, as the settings give it
+    };
+    for (const Case& c : {Case{"Units", RacetrackDistanceMeasurementType::Units, 0, false, 5},
+                          Case{"RelativeOffCentre", RacetrackDistanceMeasurementType::Relative, 2, false, 20.025f},
+                          Case{"Upright", RacetrackDistanceMeasurementType::Units, -1.5f, true, 5}}) {
+        RowScene s;
+        s.row.distanceType = c.type;
+        s.row.objectDistance = 5;
+        s.row.distanceRelative = 0.1f;
+        s.row.objectNum = 6;
+        s.row.startDistance = 90.1f;
+        s.row.centerOffset = c.centerOffset;
+        s.row.straightenVertically = c.straighten;
+        s.row.UpdateObjects();
+        const auto objects = s.Objects();
+        ASSERT_EQ(objects.size(), 6u) << c.name;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const float z = 90.1f + static_cast<float>(i) * c.spacing;
+            float segZ = 0;
+            const RacetrackSegmentPtr seg = s.track.Path()->GetSegmentAndOffset(z, segZ);
+            const platform::Matrix4x4 toTrack = seg->GetSegmentToTrack(segZ);
+            const Vector3 centre = toTrack.MultiplyPoint3x4({0, 0, segZ});
+            const Vector3 right = toTrack.MultiplyPoint3x4({1, 0, segZ}) - centre;
+            const Vector3 up = toTrack.MultiplyPoint3x4({0, 1, segZ}) - centre;
+            const platform::Transform& t = *objects[i];
+            EXPECT_EQ(t.Name(), "Coin");
+            ExpectNear(t.Position(), centre + right * c.centerOffset + up * 1.0f, 2e-4f);
+            if (c.straighten) {
+                ExpectNear(t.Up(), Vector3::Up());
+            } else {
+                ExpectNear(t.Up(), up);
+            }
+        }
+    }
+}
+
+TEST(RacetrackObjectSpawner, UpdateObjectsReplacesTheRowAndDrawsTemplatesWhenAsked) {
+    RowScene s;
+    s.row.objectNum = 40;
+    s.row.useRandom = true;
+    s.row.objectPrefabs = {s.coin, s.gem};
+    s.row.RandomZVar = 1;
+    s.row.centerOffsetRange = {-3, 3};
+    Random::InitState(7);
+    s.row.UpdateObjects();
+    ASSERT_EQ(s.Objects().size(), 40u);
+    std::set<std::string> names;
+    for (const platform::Transform* t : s.Objects()) names.insert(t->Name());
+    EXPECT_EQ(names, (std::set<std::string>{"Coin", "Gem"}));
+    const std::vector<platform::Transform*> first = s.Objects();
+    std::vector<Vector3> positions;
+    for (const platform::Transform* t : first) positions.push_back(t->Position());
+
+    // The same seed lays the same row, in place of the old one.
+    Random::InitState(7);
+    s.row.UpdateObjects();
+    ASSERT_EQ(s.Objects().size(), 40u);
+    for (size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(s.Objects()[i]->Position(), positions[i]);
+
+    s.row.objectNum = 0;
+    s.row.UpdateObjects();
+    EXPECT_TRUE(s.Objects().empty());
+}
+
+TEST(RacetrackObjectSpawner, UpdateObjectsDoesNothingAtPlayTimeOrWithoutATemplate) {
+    {
+        trike_test::TestWorld w;
+        HillyTurn(w);
+        SceneObject& coin = w.Object("Coin");
+        auto& row = w.Add<RacetrackObjectSpawner>("Row");
+        row.objectPrefab = coin;
+        row.objectNum = 3;
+        row.UpdateObjects();
+        w.Step();
+        EXPECT_EQ(row.GetTransform().ChildCount(), 0);
+    }
+    RowScene s;
+    s.row.objectNum = 3;
+    s.row.UpdateObjects();
+    s.row.objectPrefab = nullptr;
+    s.row.UpdateObjects();
+    EXPECT_EQ(s.Objects().size(), 3u) << "the row is kept";
+    s.row.useRandom = true;
+    s.row.objectPrefabs = {s.coin, nullptr};
+    s.row.UpdateObjects();
+    EXPECT_EQ(s.Objects().size(), 3u);
+    const auto errors = s.w.log.Messages(platform::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("objectPrefab is none"), std::string::npos);
+    EXPECT_NE(errors[1].find("objectPrefabs is none"), std::string::npos);
+}
+
 TEST(RandomObjectSpawner, CopiesTheTemplateTheSharedGeneratorPicks) {
     trike_test::TestWorld w;
     SceneObject& templates = w.Object("Templates");

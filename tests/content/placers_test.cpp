@@ -267,9 +267,8 @@ TEST(RacetrackObjectSpawner, UpdateObjectsReplacesTheRowAndDrawsTemplatesWhenAsk
     std::set<std::string> names;
     for (const platform::Transform* t : s.Objects()) names.insert(t->Name());
     EXPECT_EQ(names, (std::set<std::string>{"Coin", "Gem"}));
-    const std::vector<platform::Transform*> first = s.Objects();
     std::vector<Vector3> positions;
-    for (const platform::Transform* t : first) positions.push_back(t->Position());
+    for (const platform::Transform* t : s.Objects()) positions.emplace_back(t->Position());
 
     // The same seed lays the same row, in place of the old one.
     Random::InitState(7);

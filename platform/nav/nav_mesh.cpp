@@ -187,7 +187,9 @@ std::string BuildRuntimeMesh(NavMesh::Impl& impl) {
     impl.detour = nullptr;
     if (impl.tiles.empty()) return "the mesh has no tiles";
     uint32_t maxPolygons = 1;
-    for (const NavTile& t : impl.tiles) maxPolygons = std::max(maxPolygons, static_cast<uint32_t>(t.PolygonCount()));
+    // A tile's links take polygon numbers after its polygons.
+    for (const NavTile& t : impl.tiles)
+        maxPolygons = std::max(maxPolygons, static_cast<uint32_t>(t.PolygonCount() + t.LinkCount()));
     dtNavMeshParams params;
     std::memset(&params, 0, sizeof params);
     ToFloats(impl.origin, params.orig);
@@ -215,6 +217,25 @@ std::string BuildRuntimeMesh(NavMesh::Impl& impl) {
         p.detailVertsCount = static_cast<int>(t.detailVertices.size() / 3);
         p.detailTris = t.detailTriangles.data();
         p.detailTriCount = static_cast<int>(t.detailTriangles.size() / 4);
+        // Links: one way, walkable area, the same flag as the polygons.
+        const size_t linkCount = static_cast<size_t>(t.LinkCount());
+        std::vector<float> linkEnds(linkCount * 6);
+        std::vector<float> linkRadii(linkCount);
+        const std::vector<uint16_t> linkFlags(linkCount, kPolygonFlag);
+        const std::vector<uint8_t> linkAreas(linkCount, RC_WALKABLE_AREA);
+        const std::vector<uint8_t> linkDirections(linkCount, 0);
+        const std::vector<uint32_t> linkIds(linkCount, 0);
+        for (size_t i = 0; i < linkCount; ++i) {
+            std::copy_n(&t.links[i * kNavLinkFloats], 6, &linkEnds[i * 6]);
+            linkRadii[i] = t.links[i * kNavLinkFloats + 6];
+        }
+        p.offMeshConVerts = linkEnds.data();
+        p.offMeshConRad = linkRadii.data();
+        p.offMeshConFlags = linkFlags.data();
+        p.offMeshConAreas = linkAreas.data();
+        p.offMeshConDir = linkDirections.data();
+        p.offMeshConUserID = linkIds.data();
+        p.offMeshConCount = static_cast<int>(linkCount);
         p.walkableHeight = impl.settings.agentHeight;
         p.walkableRadius = impl.settings.agentRadius;
         p.walkableClimb = impl.settings.agentMaxClimb;
@@ -250,6 +271,11 @@ uint64_t HashNavTriangles(const NavTriangles& triangles) {
             h *= 1099511628211ull;
         }
     };
+    const auto mixFloat = [&](float f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(bits);
+    };
     mix(static_cast<uint32_t>(triangles.indices.size()));
     for (int32_t index : triangles.indices) {
         if (index < 0 || static_cast<size_t>(index) >= triangles.vertices.size()) {
@@ -257,12 +283,12 @@ uint64_t HashNavTriangles(const NavTriangles& triangles) {
             continue;
         }
         const Vector3& v = triangles.vertices[static_cast<size_t>(index)];
-        for (float f : {v.x, v.y, v.z}) {
-            uint32_t bits = 0;
-            std::memcpy(&bits, &f, sizeof bits);
-            mix(bits);
-        }
+        for (float f : {v.x, v.y, v.z}) mixFloat(f);
     }
+    mix(static_cast<uint32_t>(triangles.links.size()));
+    for (const NavLink& link : triangles.links)
+        for (float f : {link.start.x, link.start.y, link.start.z, link.end.x, link.end.y, link.end.z, link.radius})
+            mixFloat(f);
     return h;
 }
 
@@ -371,6 +397,25 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavTriangles& triangles, const NavB
             impl->tiles.push_back(std::move(tile));
     }
     if (impl->tiles.empty()) throw NavBakeError("the road is too narrow for the agent: no polygon was left");
+    // Each link goes with the tile its start lies in (the query library joins its end to
+    // whichever tile holds it).
+    for (const NavLink& link : triangles.links) {
+        const bool finite = std::isfinite(link.start.x) && std::isfinite(link.start.y) && std::isfinite(link.start.z) &&
+                            std::isfinite(link.end.x) && std::isfinite(link.end.y) && std::isfinite(link.end.z);
+        if (!finite || !(link.radius > 0 && link.radius <= kMaxNavLinkRadius))
+            throw NavBakeError(
+                fmt::format("a link needs finite ends and a radius above 0 and up to {} m", kMaxNavLinkRadius));
+        const double tx = std::floor((static_cast<double>(link.start.x) - impl->origin.x) / side);
+        const double tz = std::floor((static_cast<double>(link.start.z) - impl->origin.z) / side);
+        for (NavTile& tile : impl->tiles) {
+            if (tile.x != tx || tile.z != tz) continue;
+            if (static_cast<uint32_t>(tile.LinkCount()) >= kMaxNavTileLinks)
+                throw NavBakeError(
+                    fmt::format("tile ({}, {}) would start more than {} links", tile.x, tile.z, kMaxNavTileLinks));
+            tile.links.insert(tile.links.end(), {link.start.x, link.start.y, link.start.z, link.end.x, link.end.y,
+                                                 link.end.z, link.radius});
+        }
+    }
     if (const std::string problem = BuildRuntimeMesh(*impl); !problem.empty()) throw NavBakeError(problem);
     return std::make_shared<NavMesh>(std::move(impl));
 }
@@ -378,6 +423,12 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavTriangles& triangles, const NavB
 const NavBakeSettings& NavMesh::Settings() const { return _impl->settings; }
 uint64_t NavMesh::SourceHash() const { return _impl->sourceHash; }
 int NavMesh::TileCount() const { return static_cast<int>(_impl->tiles.size()); }
+
+int NavMesh::LinkCount() const {
+    int count = 0;
+    for (const NavTile& t : _impl->tiles) count += t.LinkCount();
+    return count;
+}
 
 int NavMesh::PolygonCount() const {
     int count = 0;

@@ -67,15 +67,27 @@ struct NavBakeSettings {
     bool operator==(const NavBakeSettings&) const = default;
 };
 
-/// Triangles to bake, in world space: vertices and three indices per triangle. Both faces
-/// count; a triangle is road when its slope is within the agent's limit.
+/// A one-way link over a gap the road leaves, such as a jump: paths may go from start (a
+/// point on the road before the gap) to end (a point on the road after it). Each end is
+/// joined to the nearest polygon within radius metres of it; a link whose start lies on
+/// no baked tile is dropped.
+struct NavLink {
+    Vector3 start;
+    Vector3 end;
+    float radius = 2.0f;
+};
+
+/// Triangles to bake, in world space: vertices and three indices per triangle, and the
+/// links over the road's gaps. Both faces count; a triangle is road when its slope is
+/// within the agent's limit, and an obstacle otherwise.
 struct NavTriangles {
     std::vector<Vector3> vertices;
     std::vector<int32_t> indices;
+    std::vector<NavLink> links;
 };
 
-/// A fingerprint of the triangles (their vertex bits in index order), stored in the .nav
-/// file so the track tool rebakes only when the road changed.
+/// A fingerprint of the triangles (their vertex bits in index order) and the links,
+/// stored in the .nav file so the track tool rebakes only when the road changed.
 uint64_t HashNavTriangles(const NavTriangles& triangles);
 
 /// The bake could not be made (no road, triangles a tile cannot hold, bad indices).
@@ -140,6 +152,8 @@ public:
     /// Polygons over all tiles.
     int PolygonCount() const;
     int TileCount() const;
+    /// Links kept over all tiles.
+    int LinkCount() const;
 
     /// The nearest point on the mesh to point, searched within the fixed extents above.
     NavMeshHit FindNearest(Vector3 point) const;

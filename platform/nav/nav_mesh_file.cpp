@@ -18,8 +18,8 @@ constexpr char kMagic[8] = {'T', 'R', 'K', 'N', 'A', 'V', '\0', '\0'};
 // Tiles lie within this many tiles of the grid's corner along each axis.
 constexpr int32_t kMaxTileCoordinate = 1 << 16;
 // The smallest tile: coordinates, bounds, one vertex, one polygon with its detail entry,
-// and the two detail counts.
-constexpr size_t kMinTileBytes = 8 + 24 + 4 + 6 + 4 + 24 + 1 + 16 + 4 + 4;
+// the two detail counts and the link count.
+constexpr size_t kMinTileBytes = 8 + 24 + 4 + 6 + 4 + 24 + 1 + 16 + 4 + 4 + 4;
 
 class ByteWriter {
 public:
@@ -148,6 +148,8 @@ void EncodeTile(ByteWriter& w, const NavTile& t) {
     for (float v : t.detailVertices) w.F32(v);
     w.U32(static_cast<uint32_t>(t.detailTriangles.size() / 4));
     w.Raw(t.detailTriangles.data(), t.detailTriangles.size());
+    w.U32(static_cast<uint32_t>(t.LinkCount()));
+    for (float v : t.links) w.F32(v);
 }
 
 NavTile DecodeTile(ByteReader& r, uint32_t ordinal) {
@@ -198,6 +200,18 @@ NavTile DecodeTile(ByteReader& r, uint32_t ordinal) {
     r.NeedItems(detailTriangleCount, 4, "the detail triangle count");
     t.detailTriangles.resize(static_cast<size_t>(detailTriangleCount) * 4);
     for (uint8_t& v : t.detailTriangles) v = r.U8("the detail triangles");
+
+    const uint32_t linkCount = r.U32("a link count");
+    if (linkCount > kMaxNavTileLinks)
+        r.Fail(fmt::format("{} starts {} links; at most {} are allowed", who, linkCount, kMaxNavTileLinks));
+    r.NeedItems(linkCount, kNavLinkFloats * 4, "the link count");
+    t.links.resize(static_cast<size_t>(linkCount) * kNavLinkFloats);
+    for (size_t i = 0; i < t.links.size(); ++i) {
+        t.links[i] = r.F32("the links");
+        if (i % kNavLinkFloats == kNavLinkFloats - 1 && !(t.links[i] > 0 && t.links[i] <= kMaxNavLinkRadius))
+            r.Fail(fmt::format("{} has a link of radius {}; above 0 and up to {} m are allowed", who, t.links[i],
+                               kMaxNavLinkRadius));
+    }
 
     // Every index within what it indexes, checked polygon by polygon.
     uint64_t ownDetailVertices = 0;

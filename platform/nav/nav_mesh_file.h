@@ -17,7 +17,9 @@
 //              polygonCount × (u32 firstDetailVertex, u32 detailVertexCount,
 //              u32 firstDetailTriangle, u32 detailTriangleCount),
 //              u32 detailVertexCount, detailVertexCount × xyz,
-//              u32 detailTriangleCount, detailTriangleCount × 4 u8 (three corners, flags)
+//              u32 detailTriangleCount, detailTriangleCount × 4 u8 (three corners, flags),
+//              u32 linkCount, linkCount × (start xyz, end xyz, f32 radius): the one-way
+//              links over the road's gaps that start in this tile
 //
 // Reading treats the file as hostile: the whole file is read with a size limit, every
 // count is checked against the bytes left and against the limits below before anything is
@@ -41,13 +43,18 @@ namespace platform {
 inline constexpr uint32_t kNavMeshFileVersion = 1;
 /// Largest navigation file read (bytes); a 2 km track's mesh takes well under a megabyte.
 inline constexpr size_t kMaxNavMeshFileBytes = size_t{64} << 20;
-/// Most tiles in one file (a 2 km track needs a few hundred).
-inline constexpr uint32_t kMaxNavTiles = 4096;
+/// Most tiles in one file (a 2 km track needs a few dozen). With kMaxNavTilePolygons and
+/// kMaxNavTileLinks this keeps within the 22 bits a polygon's reference has for its tile
+/// and its number in the tile.
+inline constexpr uint32_t kMaxNavTiles = 2048;
 /// Most vertices and most polygons of one tile.
 inline constexpr uint32_t kMaxNavTileVertices = 65534;
 inline constexpr uint32_t kMaxNavTilePolygons = 1024;
 /// Most height-detail vertices and triangles of one tile.
 inline constexpr uint32_t kMaxNavTileDetail = 65535;
+/// Most links starting in one tile, and the largest radius of a link's ends (m).
+inline constexpr uint32_t kMaxNavTileLinks = 256;
+inline constexpr float kMaxNavLinkRadius = 16.0f;
 
 /// A navigation file that cannot be read or written: Path() is the file, Problem() the
 /// reason without it; what() is "path: problem".

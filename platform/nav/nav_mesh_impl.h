@@ -4,6 +4,7 @@
 // run-time mesh made from them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ inline constexpr uint16_t kNavNoIndex = 0xffff;
 inline constexpr uint16_t kNavBorderEdge = 0x8000;
 /// Polygon areas are below this (the query library's area count).
 inline constexpr uint8_t kNavAreaCount = 64;
+/// Floats of one link in a tile: start xyz, end xyz, radius.
+inline constexpr size_t kNavLinkFloats = 7;
 
 /// One tile as baked: vertices in cells from bmin (x and z by the cell size, y by the cell
 /// height), polygons as kNavVertsPerPolygon vertex indices then as many neighbour
@@ -43,8 +46,11 @@ struct NavTile {
     std::vector<uint32_t> detailMeshes;
     std::vector<float> detailVertices;
     std::vector<uint8_t> detailTriangles;
+    /// The links that start in this tile: start xyz, end xyz, radius.
+    std::vector<float> links;
 
     int PolygonCount() const { return static_cast<int>(areas.size()); }
+    int LinkCount() const { return static_cast<int>(links.size() / kNavLinkFloats); }
 };
 
 struct NavMesh::Impl {

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/trikerace_track/track_navigation.h"
 #include "platform/nav/navigation.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
@@ -105,7 +106,8 @@ Ends RoadEnds(platform::World& world) {
 TEST_F(TrackNavigation, BuildBakesTheRoadAndTheGameFindsItsPaths) {
     const Outcome built = Run("build");
     ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_THAT(built.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons in [0-9]+ tiles in [0-9]+ ms\n"));
+    EXPECT_THAT(built.err, ::testing::ContainsRegex(
+                               "navigation: [0-9]+ polygons and 0 jump links in [0-9]+ tiles in [0-9]+ ms\n"));
     ASSERT_TRUE(fs::exists(nav));
     EXPECT_THAT(ReadAll(level), HasSubstr("\"file\": \"level.nav\""));
 
@@ -160,7 +162,7 @@ TEST_F(TrackNavigation, UpdateRebakesOnlyWhenTheRoadOrTheFileChanged) {
     WriteAll(level, text);
     const Outcome changed = Run("update");
     ASSERT_EQ(changed.status, 0) << changed.err;
-    EXPECT_THAT(changed.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons in"));
+    EXPECT_THAT(changed.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons and"));
     EXPECT_NE(ReadAll(nav), baked);
 }
 
@@ -174,7 +176,7 @@ TEST_F(TrackNavigation, ALevelWithoutItsNavigationFileOrWithADamagedOneStillLoad
     };
     const Case cases[] = {
         {"missing", "", "cannot open the file"},
-        {"cut short", baked.substr(0, baked.size() - 3), "bytes left can hold"},
+        {"cut short", baked.substr(0, baked.size() - 3), "the file ends inside"},
         {"not a navigation file", "{\"objects\": []}", "bad magic"},
     };
     for (const Case& c : cases) {
@@ -206,6 +208,29 @@ TEST_F(TrackNavigation, ATrackWithoutRoadCollidersIsNotBakedAndSaysSo) {
     EXPECT_THAT(built.err, HasSubstr("navigation: not baked, the track's copies have no road collider\n"));
     EXPECT_FALSE(fs::exists(nav));
     EXPECT_THAT(ReadAll(level), ::testing::Not(HasSubstr("NavMeshData")));
+}
+
+// The shipped sample track carries the mesh of its road as it is now: the file's hash is
+// the hash of the loaded level's road, and paths reach round the track, over its jump
+// (curve 11) by the jump's link.
+TEST(SampleTrackNavigation, TheShippedMeshIsTheMeshOfTheShippedRoad) {
+    trike_test::TestWorld w;
+    w.world.LoadSceneFile(std::string(TRIKE_ASSET_DIR) + "/scenes/sample_track.json");
+    const platform::Navigation& navigation = w.world.GetSystem<platform::Navigation>();
+    ASSERT_TRUE(navigation.HasMesh()) << ::testing::PrintToString(w.log.Messages(platform::LogLevel::Warning));
+    Racetrack* track = w.world.FindObjectOfType<Racetrack>();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(navigation.Mesh()->SourceHash(), platform::HashNavTriangles(RoadTriangles(*track)))
+        << "the road changed since its mesh was baked: run trikerace-track update on the level";
+    const std::vector<RacetrackCurve*> curves = track->Curves();
+    ASSERT_GE(curves.size(), 4u);
+    const auto onRoad = [](const RacetrackCurve* c) {
+        return c->GetTransform().Position() + c->GetTransform().Forward() * 1.0f;
+    };
+    for (size_t k : {curves.size() / 4, curves.size() / 2, curves.size() - 2}) {
+        platform::NavMeshPath path;
+        EXPECT_TRUE(navigation.CalculatePath(onRoad(curves.front()), onRoad(curves[k]), path)) << "to curve " << k;
+    }
 }
 
 }  // namespace

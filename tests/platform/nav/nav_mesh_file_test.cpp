@@ -47,7 +47,7 @@ void PutF32(std::vector<uint8_t>& b, size_t at, float v) {
 struct TileAt {
     size_t x = 0, bmin = 0, bmax = 0, vertexCount = 0, vertices = 0, polygonCount = 0, polygons = 0, areas = 0,
            detailMeshes = 0, detailVertexCount = 0, detailVertices = 0, detailTriangleCount = 0, detailTriangles = 0,
-           end = 0;
+           linkCount = 0, links = 0, end = 0;
     uint32_t vertexCountValue = 0, polygonCountValue = 0;
 };
 TileAt Walk(const std::vector<uint8_t>& b, size_t at) {
@@ -67,7 +67,9 @@ TileAt Walk(const std::vector<uint8_t>& b, size_t at) {
     t.detailVertices = t.detailVertexCount + 4;
     t.detailTriangleCount = t.detailVertices + GetU32(b, t.detailVertexCount) * 12;
     t.detailTriangles = t.detailTriangleCount + 4;
-    t.end = t.detailTriangles + GetU32(b, t.detailTriangleCount) * 4;
+    t.linkCount = t.detailTriangles + GetU32(b, t.detailTriangleCount) * 4;
+    t.links = t.linkCount + 4;
+    t.end = t.links + GetU32(b, t.linkCount) * 28;
     return t;
 }
 
@@ -118,11 +120,16 @@ struct Damage {
 
 TEST(NavMeshFile, DamagedAndHostileFilesAreRefusedWithTheReason) {
     // A road over several tiles, so that a second tile can be damaged too.
-    const std::vector<uint8_t> good = platform::EncodeNavMeshFile(*NavMesh::Bake(nav_test::Strip(150)));
+    platform::NavTriangles road = nav_test::Strip(150);
+    road.links.push_back({{0, 0, 10}, {0, 0, 20}, 2.0f});
+    const auto mesh = NavMesh::Bake(road);
+    ASSERT_EQ(mesh->LinkCount(), 1);
+    const std::vector<uint8_t> good = platform::EncodeNavMeshFile(*mesh);
     ASSERT_EQ(DecodeError(good), "");
     ASSERT_GE(GetU32(good, kTileCountAt), 2u);
     const TileAt first = Walk(good, kFirstTileAt);
     ASSERT_GE(first.polygonCountValue, 1u);
+    ASSERT_EQ(GetU32(good, first.linkCount), 1u) << "the link starts in the first tile";
     ASSERT_EQ(Walk(good, first.end).end <= good.size(), true) << "the offsets no longer match the layout";
 
     const TileAt t0 = first;
@@ -134,15 +141,15 @@ TEST(NavMeshFile, DamagedAndHostileFilesAreRefusedWithTheReason) {
         {"a mesh file's magic", [=](auto& b) { std::memcpy(b.data(), "TRKMESH", 8); }, "bad magic"},
         {"bad version", [=](auto& b) { PutU32(b, kVersionAt, 2); }, "version 2 is not supported"},
         {"cut in the header", [=](auto& b) { b.resize(30); }, "the file ends inside the bake settings"},
-        {"cut in the last tile", [=](auto& b) { b.pop_back(); }, "the detail triangle count counts 4 entries"},
+        {"cut in the last tile", [=](auto& b) { b.pop_back(); }, "the file ends inside a link count"},
         {"bytes after the last tile", [=](auto& b) { b.push_back(0); }, "1 bytes follow the last tile"},
         {"a setting not finite", [=](auto& b) { PutU32(b, kSettingsAt + 8, 0x7fc00000u); }, "not a finite number"},
         {"a cell size of 0", [=](auto& b) { PutF32(b, kSettingsAt, 0); }, "bad bake settings"},
         {"a slope past 90°", [=](auto& b) { PutF32(b, kSettingsAt + 20, 100); }, "outside 0 to 90 degrees"},
         {"an origin not finite", [=](auto& b) { PutU32(b, kOriginAt, 0x7f800000u); }, "not a finite number"},
-        {"no tiles", [=](auto& b) { PutU32(b, kTileCountAt, 0); }, "0 tiles; a file holds 1 to 4096"},
-        {"a huge tile count", [=](auto& b) { PutU32(b, kTileCountAt, 0xffffffffu); }, "a file holds 1 to 4096"},
-        {"tiles past the data", [=](auto& b) { PutU32(b, kTileCountAt, 4000); }, "more than the"},
+        {"no tiles", [=](auto& b) { PutU32(b, kTileCountAt, 0); }, "0 tiles; a file holds 1 to 2048"},
+        {"a huge tile count", [=](auto& b) { PutU32(b, kTileCountAt, 0xffffffffu); }, "a file holds 1 to 2048"},
+        {"tiles past the data", [=](auto& b) { PutU32(b, kTileCountAt, 2000); }, "more than the"},
         {"more tiles than the data", [=](auto& b) { PutU32(b, kTileCountAt, GetU32(b, kTileCountAt) + 1); },
          "the file ends inside a tile's place"},
         {"a tile far off the grid", [=](auto& b) { PutU32(b, f0, 1u << 20); }, "lies outside the tile grid"},
@@ -169,6 +176,10 @@ TEST(NavMeshFile, DamagedAndHostileFilesAreRefusedWithTheReason) {
          "detail triangle corner outside"},
         {"a huge detail vertex count", [=](auto& b) { PutU32(b, t0.detailVertexCount, 0xffffffffu); },
          "at most 65535 are allowed"},
+        {"a huge link count", [=](auto& b) { PutU32(b, t0.linkCount, 0xffffffffu); }, "at most 256 are allowed"},
+        {"links past the data", [=](auto& b) { PutU32(b, t0.linkCount, 200); }, "more than the"},
+        {"a link of radius 0", [=](auto& b) { PutF32(b, t0.links + 24, 0); }, "a link of radius 0"},
+        {"a link end not finite", [=](auto& b) { PutU32(b, t0.links + 12, 0x7fc00000u); }, "not a finite number"},
         {"a detail vertex not finite", [=](auto& b) { PutU32(b, t0.detailVertices, 0xff800000u); },
          "not a finite number"},
     };

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -104,6 +105,35 @@ TEST(NavBake, SteepTrianglesBlockTheRoadTheyStandOn) {
     EXPECT_FALSE(mesh->CalculatePath({0, 0, 5}, {0, 0, 55}, path));
     EXPECT_EQ(path.status, NavPathStatus::Partial);
     EXPECT_TRUE(mesh->CalculatePath({0, 0, 5}, {0, 0, 25}, path));
+}
+
+TEST(NavBake, LinkOverTheGapJoinsTheRoadOneWay) {
+    NavTriangles road = nav_test::RoadWithGap();
+    // From 1.5 m before the first strip's end to 1.5 m into the second.
+    road.links.push_back({{0, 0, 38.5f}, {0, 0, 51.5f}, 2.0f});
+    const auto mesh = NavMesh::Bake(road);
+    EXPECT_EQ(mesh->LinkCount(), 1);
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({1, 0, 5}, {0, 0, 85}, path));
+    // The path runs to the link's start, jumps to its end, and goes on.
+    const auto near = [&](Vector3 p) {
+        return std::any_of(path.corners.begin(), path.corners.end(),
+                           [&](const Vector3& c) { return Vector3::Distance(c, p) < kTolerance; });
+    };
+    EXPECT_TRUE(near({0, 0, 38.5f}));
+    EXPECT_TRUE(near({0, 0, 51.5f}));
+    EXPECT_FALSE(mesh->CalculatePath({0, 0, 85}, {0, 0, 5}, path)) << "a jump goes one way";
+    EXPECT_NE(platform::HashNavTriangles(road), platform::HashNavTriangles(nav_test::RoadWithGap()));
+}
+
+TEST(NavBake, LinksOffTheRoadAreDroppedAndBadLinksRefused) {
+    NavTriangles road = nav_test::Strip(40);
+    road.links.push_back({{500, 0, 500}, {0, 0, 20}, 2.0f});
+    EXPECT_EQ(NavMesh::Bake(road)->LinkCount(), 0);
+    for (const float radius : {0.0f, -1.0f, 100.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        road.links = {{{0, 0, 5}, {0, 0, 20}, radius}};
+        EXPECT_THROW(NavMesh::Bake(road), NavBakeError) << radius;
+    }
 }
 
 TEST(NavQuery, NearestPolygonIsFoundOnlyWithinTheFixedExtents) {

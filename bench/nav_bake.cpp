@@ -235,7 +235,7 @@ void BM_BakeAgainstRecast(benchmark::State& state) {
     state.counters["bake_ms"] = std::chrono::duration<double, std::milli>(measured).count() / n;
     state.counters["recast_ms"] = std::chrono::duration<double, std::milli>(baseline).count() / n;
     state.counters["ratio"] = static_cast<double>(measured.count()) / static_cast<double>(baseline.count());
-    state.counters["triangles"] = static_cast<double>(road.triangles.indices.size() / 3);
+    state.counters["triangles"] = static_cast<double>(road.triangles.indices.size()) / 3;
     state.counters["polygons"] = polygons;
     state.counters["recast_polygons"] = recastPolygons;
     state.counters["tiles"] = tiles;

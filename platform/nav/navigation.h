@@ -81,7 +81,8 @@ private:
 /// by SetDestination and again every physics step while the agent is enabled. Only when
 /// updatePosition is set does the agent move its object along the path (at speed, in the
 /// physics step), and only when updateRotation is set does it turn the object to face
-/// where it goes; the opponent drivers clear both and steer the trike themselves.
+/// where it goes (about world up only: an agent never tilts its object); the opponent
+/// drivers clear both and steer the trike themselves.
 class NavMeshAgent : public Component {
 public:
     /// Speed along the path when the agent moves its object (m/s).

@@ -48,42 +48,42 @@ protected:
 #ifndef TRIKE_TRACK_EXE
         GTEST_SKIP() << "built without the track tool";
 #endif
-        dir = ::testing::TempDir() + "trike_track_nav_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        level = dir + "/level.json";
-        nav = dir + "/level.nav";
+        _dir = ::testing::TempDir() + "trike_track_nav_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        _level = _dir + "/level.json";
+        _nav = _dir + "/level.nav";
         // The small level's road (12 m wide, 60 m long) with a collider of its own surface.
         nlohmann::json scene =
             nlohmann::json::parse(ReadAll(std::string(TRIKE_TEST_DATA_DIR) + "/scenes/track_build_small.json"));
         nlohmann::json& surface = scene["objects"][0]["children"][0]["children"][0];
         ASSERT_EQ(surface["name"], "Surface");
         surface["components"].push_back({{"type", "MeshCollider"}, {"sharedMesh", surface["components"][1]["mesh"]}});
-        WriteAll(level, scene.dump(2));
+        WriteAll(_level, scene.dump(2));
     }
     void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
+        if (!_dir.empty()) fs::remove_all(_dir);
     }
 
     Outcome Run(const std::string& verb) {
         Outcome o;
 #ifdef TRIKE_TRACK_EXE
-        const std::string command = std::string("'") + TRIKE_TRACK_EXE + "' " + verb + " '" + level + "' --assets '" +
-                                    dir + "' >'" + dir + "/out' 2>'" + dir + "/err' </dev/null";
+        const std::string command = std::string("'") + TRIKE_TRACK_EXE + "' " + verb + " '" + _level + "' --assets '" +
+                                    _dir + "' >'" + _dir + "/out' 2>'" + _dir + "/err' </dev/null";
         const int raw = std::system(command.c_str());
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = ReadAll(dir + "/out");
-        o.err = ReadAll(dir + "/err");
+        o.out = ReadAll(_dir + "/out");
+        o.err = ReadAll(_dir + "/err");
 #else
         (void)verb;
 #endif
         return o;
     }
 
-    std::string dir;
-    std::string level;
-    std::string nav;
+    std::string _dir;
+    std::string _level;
+    std::string _nav;
 };
 
 // The road's two ends, on its centre line: where the first curve starts and 58 m on.
@@ -108,12 +108,12 @@ TEST_F(TrackNavigation, BuildBakesTheRoadAndTheGameFindsItsPaths) {
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_THAT(built.err, ::testing::ContainsRegex(
                                "navigation: [0-9]+ polygons and 0 jump links in [0-9]+ tiles in [0-9]+ ms\n"));
-    ASSERT_TRUE(fs::exists(nav));
-    EXPECT_THAT(ReadAll(level), HasSubstr("\"file\": \"level.nav\""));
+    ASSERT_TRUE(fs::exists(_nav));
+    EXPECT_THAT(ReadAll(_level), HasSubstr("\"file\": \"level.nav\""));
 
     trike_test::TestWorld w;
-    w.world.SetAssetDirectory(dir);
-    w.world.LoadSceneFile(level);
+    w.world.SetAssetDirectory(_dir);
+    w.world.LoadSceneFile(_level);
     const platform::Navigation& navigation = w.world.GetSystem<platform::Navigation>();
     ASSERT_TRUE(navigation.HasMesh());
     EXPECT_TRUE(w.log.Messages(platform::LogLevel::Warning).empty());
@@ -131,44 +131,44 @@ TEST_F(TrackNavigation, BuildBakesTheRoadAndTheGameFindsItsPaths) {
 
 TEST_F(TrackNavigation, UpdateRebakesOnlyWhenTheRoadOrTheFileChanged) {
     ASSERT_EQ(Run("build").status, 0);
-    const std::string baked = ReadAll(nav);
+    const std::string baked = ReadAll(_nav);
     struct stat before {};
-    ASSERT_EQ(::stat(nav.c_str(), &before), 0);
+    ASSERT_EQ(::stat(_nav.c_str(), &before), 0);
 
     const Outcome same = Run("update");
     ASSERT_EQ(same.status, 0) << same.err;
     EXPECT_THAT(same.err, ::testing::ContainsRegex("navigation: road unchanged, [0-9]+ polygons kept\n"));
     EXPECT_THAT(same.out, HasSubstr("unchanged, not written"));
     struct stat after {};
-    ASSERT_EQ(::stat(nav.c_str(), &after), 0);
+    ASSERT_EQ(::stat(_nav.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the navigation file was replaced";
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
     // A damaged file with the road unchanged is baked again, to the same bytes.
-    WriteAll(nav, baked.substr(0, baked.size() / 2));
+    WriteAll(_nav, baked.substr(0, baked.size() / 2));
     const Outcome repaired = Run("update");
     ASSERT_EQ(repaired.status, 0) << repaired.err;
     EXPECT_THAT(repaired.err, HasSubstr("navigation: "));
     EXPECT_THAT(repaired.err, ::testing::Not(HasSubstr("road unchanged")));
-    EXPECT_EQ(ReadAll(nav), baked);
+    EXPECT_EQ(ReadAll(_nav), baked);
 
     // The last curve turns the other way: the road changed, so the mesh does.
-    std::string text = ReadAll(level);
+    std::string text = ReadAll(_level);
     const size_t at = text.find("\"Curve_02\"");
     ASSERT_NE(at, std::string::npos);
     const size_t angles = text.find("-30", at);
     ASSERT_NE(angles, std::string::npos) << "the fixture's last curve turns by -30";
     text.replace(angles, 3, "-50");
-    WriteAll(level, text);
+    WriteAll(_level, text);
     const Outcome changed = Run("update");
     ASSERT_EQ(changed.status, 0) << changed.err;
     EXPECT_THAT(changed.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons and"));
-    EXPECT_NE(ReadAll(nav), baked);
+    EXPECT_NE(ReadAll(_nav), baked);
 }
 
 TEST_F(TrackNavigation, ALevelWithoutItsNavigationFileOrWithADamagedOneStillLoads) {
     ASSERT_EQ(Run("build").status, 0);
-    const std::string baked = ReadAll(nav);
+    const std::string baked = ReadAll(_nav);
     struct Case {
         const char* what;
         std::string bytes;  // empty: no file
@@ -180,11 +180,11 @@ TEST_F(TrackNavigation, ALevelWithoutItsNavigationFileOrWithADamagedOneStillLoad
         {"not a navigation file", "{\"objects\": []}", "bad magic"},
     };
     for (const Case& c : cases) {
-        fs::remove(nav);
-        if (!c.bytes.empty()) WriteAll(nav, c.bytes);
+        fs::remove(_nav);
+        if (!c.bytes.empty()) WriteAll(_nav, c.bytes);
         trike_test::TestWorld w;
-        w.world.SetAssetDirectory(dir);
-        w.world.LoadSceneFile(level);
+        w.world.SetAssetDirectory(_dir);
+        w.world.LoadSceneFile(_level);
         EXPECT_NE(w.world.FindObjectOfType<Racetrack>(), nullptr) << c.what;
         const std::vector<std::string> warnings = w.log.Messages(platform::LogLevel::Warning);
         ASSERT_EQ(warnings.size(), 1u) << c.what;
@@ -202,12 +202,12 @@ TEST_F(TrackNavigation, ALevelWithoutItsNavigationFileOrWithADamagedOneStillLoad
 }
 
 TEST_F(TrackNavigation, ATrackWithoutRoadCollidersIsNotBakedAndSaysSo) {
-    WriteAll(level, ReadAll(std::string(TRIKE_TEST_DATA_DIR) + "/scenes/track_build_small.json"));
+    WriteAll(_level, ReadAll(std::string(TRIKE_TEST_DATA_DIR) + "/scenes/track_build_small.json"));
     const Outcome built = Run("build");
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_THAT(built.err, HasSubstr("navigation: not baked, the track's copies have no road collider\n"));
-    EXPECT_FALSE(fs::exists(nav));
-    EXPECT_THAT(ReadAll(level), ::testing::Not(HasSubstr("NavMeshData")));
+    EXPECT_FALSE(fs::exists(_nav));
+    EXPECT_THAT(ReadAll(_level), ::testing::Not(HasSubstr("NavMeshData")));
 }
 
 // The shipped sample track carries the mesh of its road as it is now: the file's hash is

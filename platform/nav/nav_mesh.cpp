@@ -146,6 +146,11 @@ uint32_t NextPowerOfTwo(uint32_t v) {
     return p;
 }
 
+bool WithinReach(Vector3 v) {
+    const auto near = [](float f) { return std::fabs(f) <= NavMesh::kMaxCoordinate; };
+    return near(v.x) && near(v.y) && near(v.z);
+}
+
 void ToFloats(Vector3 v, float* out) {
     out[0] = v.x;
     out[1] = v.y;
@@ -167,8 +172,9 @@ std::string CheckNavBakeSettings(const NavBakeSettings& s) {
                            s.maxDetailError, s.agentMaxClimb, s.minRegionArea, s.mergeRegionArea};
     for (float v : sizes)
         if (!std::isfinite(v) || v < 0) return "a size of the bake settings is negative or not a finite number";
-    if (!(s.cellSize >= 0.01f) || !(s.cellHeight >= 0.01f) || !(s.agentRadius > 0) || !(s.agentHeight > 0))
-        return "the cell size and height must be at least 0.01 m and the agent's size positive";
+    if (!(s.cellSize >= 0.01f && s.cellSize <= 10) || !(s.cellHeight >= 0.01f && s.cellHeight <= 10) ||
+        !(s.agentRadius > 0) || !(s.agentHeight > 0))
+        return "the cell size and height must be 0.01 to 10 m and the agent's size positive";
     if (!(s.agentMaxSlope >= 0 && s.agentMaxSlope <= 90)) return "the slope limit lies outside 0 to 90 degrees";
     const float cellsPerTile = s.tileSize / s.cellSize;
     if (!(cellsPerTile >= 16 && cellsPerTile <= 1024)) return "a tile must be 16 to 1024 cells across";
@@ -306,8 +312,9 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavTriangles& triangles, const NavB
     Vector3 lo(INFINITY, INFINITY, INFINITY);
     Vector3 hi(-INFINITY, -INFINITY, -INFINITY);
     for (const Vector3& v : triangles.vertices) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-            throw NavBakeError("a vertex to bake is not a finite point");
+        if (!WithinReach(v))
+            throw NavBakeError(fmt::format("a vertex to bake is not a finite point within {:.0f} m of the origin",
+                                           NavMesh::kMaxCoordinate));
         vertices.insert(vertices.end(), {v.x, v.y, v.z});
     }
     const size_t triangleCount = triangles.indices.size() / 3;
@@ -400,11 +407,11 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavTriangles& triangles, const NavB
     // Each link goes with the tile its start lies in (the query library joins its end to
     // whichever tile holds it).
     for (const NavLink& link : triangles.links) {
-        const bool finite = std::isfinite(link.start.x) && std::isfinite(link.start.y) && std::isfinite(link.start.z) &&
-                            std::isfinite(link.end.x) && std::isfinite(link.end.y) && std::isfinite(link.end.z);
-        if (!finite || !(link.radius > 0 && link.radius <= kMaxNavLinkRadius))
-            throw NavBakeError(
-                fmt::format("a link needs finite ends and a radius above 0 and up to {} m", kMaxNavLinkRadius));
+        if (!WithinReach(link.start) || !WithinReach(link.end) ||
+            !(link.radius > 0 && link.radius <= kMaxNavLinkRadius))
+            throw NavBakeError(fmt::format(
+                "a link needs finite ends within {:.0f} m of the origin and a radius above 0 and up to {} m",
+                NavMesh::kMaxCoordinate, kMaxNavLinkRadius));
         const double tx = std::floor((static_cast<double>(link.start.x) - impl->origin.x) / side);
         const double tz = std::floor((static_cast<double>(link.start.z) - impl->origin.z) / side);
         for (NavTile& tile : impl->tiles) {
@@ -439,7 +446,7 @@ int NavMesh::PolygonCount() const {
 namespace {
 
 dtPolyRef Nearest(const NavMesh::Impl& impl, Vector3 point, float* onMesh) {
-    if (!impl.query) return 0;
+    if (!impl.query || !WithinReach(point)) return 0;
     const float centre[3] = {point.x, point.y, point.z};
     const float extents[3] = {NavMesh::kSearchHalfExtentXZ, NavMesh::kSearchHalfExtentY, NavMesh::kSearchHalfExtentXZ};
     const dtQueryFilter filter;

@@ -134,6 +134,10 @@ public:
     /// on the road; a road passing more than 2 m above or below is never taken for this one).
     static constexpr float kSearchHalfExtentXZ = 4.0f;
     static constexpr float kSearchHalfExtentY = 2.0f;
+    /// Largest coordinate of anything baked, stored or asked about (m, either sign): 1000 km
+    /// keeps every grid computation well inside integer range. A query point beyond it, or
+    /// not finite, finds no polygon.
+    static constexpr float kMaxCoordinate = 1e6f;
     /// Most polygons a path may cross; a 2 km road holds far fewer.
     static constexpr int kMaxPathPolygons = 8192;
 

@@ -152,7 +152,12 @@ void EncodeTile(ByteWriter& w, const NavTile& t) {
     for (float v : t.links) w.F32(v);
 }
 
-NavTile DecodeTile(ByteReader& r, uint32_t ordinal) {
+bool WithinReach(const Vector3& v) {
+    const auto near = [](float f) { return std::fabs(f) <= NavMesh::kMaxCoordinate; };
+    return near(v.x) && near(v.y) && near(v.z);
+}
+
+NavTile DecodeTile(ByteReader& r, uint32_t ordinal, const NavBakeSettings& settings) {
     NavTile t;
     t.x = r.I32("a tile's place");
     t.z = r.I32("a tile's place");
@@ -164,6 +169,10 @@ NavTile DecodeTile(ByteReader& r, uint32_t ordinal) {
     t.bmax = r.Vec("a tile's bounds");
     if (!(t.bmin.x <= t.bmax.x && t.bmin.y <= t.bmax.y && t.bmin.z <= t.bmax.z))
         r.Fail(fmt::format("{} has bounds whose minimum lies above their maximum", who));
+    // The far corner of the tile's vertex grid too, so every vertex lies within reach.
+    const Vector3 far = t.bmin + Vector3(settings.cellSize, settings.cellHeight, settings.cellSize) * 65535.0f;
+    if (!WithinReach(t.bmin) || !WithinReach(t.bmax) || !WithinReach(far))
+        r.Fail(fmt::format("{} lies beyond {:.0f} m of the origin", who, NavMesh::kMaxCoordinate));
 
     const uint32_t vertexCount = r.U32("a vertex count");
     if (vertexCount == 0 || vertexCount > kMaxNavTileVertices)
@@ -192,7 +201,11 @@ NavTile DecodeTile(ByteReader& r, uint32_t ordinal) {
                            kMaxNavTileDetail));
     r.NeedItems(detailVertexCount, 12, "the detail vertex count");
     t.detailVertices.resize(static_cast<size_t>(detailVertexCount) * 3);
-    for (float& v : t.detailVertices) v = r.F32("the detail vertices");
+    for (float& v : t.detailVertices) {
+        v = r.F32("the detail vertices");
+        if (!(std::fabs(v) <= NavMesh::kMaxCoordinate))
+            r.Fail(fmt::format("{} has a detail vertex beyond {:.0f} m of the origin", who, NavMesh::kMaxCoordinate));
+    }
     const uint32_t detailTriangleCount = r.U32("a detail triangle count");
     if (detailTriangleCount > kMaxNavTileDetail)
         r.Fail(fmt::format("{} has {} detail triangles; at most {} are allowed", who, detailTriangleCount,
@@ -208,6 +221,8 @@ NavTile DecodeTile(ByteReader& r, uint32_t ordinal) {
     t.links.resize(static_cast<size_t>(linkCount) * kNavLinkFloats);
     for (size_t i = 0; i < t.links.size(); ++i) {
         t.links[i] = r.F32("the links");
+        if (!(std::fabs(t.links[i]) <= NavMesh::kMaxCoordinate))
+            r.Fail(fmt::format("{} has a link beyond {:.0f} m of the origin", who, NavMesh::kMaxCoordinate));
         if (i % kNavLinkFloats == kNavLinkFloats - 1 && !(t.links[i] > 0 && t.links[i] <= kMaxNavLinkRadius))
             r.Fail(fmt::format("{} has a link of radius {}; above 0 and up to {} m are allowed", who, t.links[i],
                                kMaxNavLinkRadius));
@@ -296,6 +311,8 @@ std::shared_ptr<NavMesh> DecodeNavMeshFile(const uint8_t* data, size_t size, con
     if (const std::string problem = CheckNavBakeSettings(impl->settings); !problem.empty())
         r.Fail("bad bake settings: " + problem);
     impl->origin = r.Vec("the grid's corner");
+    if (!WithinReach(impl->origin))
+        r.Fail(fmt::format("the grid's corner lies beyond {:.0f} m of the origin", NavMesh::kMaxCoordinate));
     const uint32_t tileCount = r.U32("the tile count");
     if (tileCount == 0 || tileCount > kMaxNavTiles)
         r.Fail(fmt::format("{} tiles; a file holds 1 to {}", tileCount, kMaxNavTiles));
@@ -303,7 +320,7 @@ std::shared_ptr<NavMesh> DecodeNavMeshFile(const uint8_t* data, size_t size, con
     impl->tiles.reserve(tileCount);
     std::set<std::pair<int32_t, int32_t>> places;
     for (uint32_t i = 0; i < tileCount; ++i) {
-        impl->tiles.push_back(DecodeTile(r, i));
+        impl->tiles.push_back(DecodeTile(r, i, impl->settings));
         const NavTile& t = impl->tiles.back();
         if (!places.insert({t.x, t.z}).second) r.Fail(fmt::format("a second tile at ({}, {})", t.x, t.z));
     }

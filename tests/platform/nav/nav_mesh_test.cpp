@@ -153,6 +153,9 @@ TEST(NavQuery, NearestPolygonIsFoundOnlyWithinTheFixedExtents) {
         {"2.5 m above", {0, 2.5f, 30}, false},
         {"2.5 m below", {0, -2.5f, 30}, false},
         {"beyond the road's end", {0, 0, 70}, false},
+        {"not a number", {std::numeric_limits<float>::quiet_NaN(), 0, 30}, false},
+        {"infinitely far", {0, std::numeric_limits<float>::infinity(), 30}, false},
+        {"beyond every grid", {0, 0, 3e9f}, false},
     };
     for (const Case& c : cases) {
         const platform::NavMeshHit hit = mesh->FindNearest(c.point);
@@ -207,6 +210,8 @@ TEST(NavBake, RefusesWhatItCannotBake) {
     outside.indices[4] = 100000;
     NavTriangles notFinite = nav_test::Strip(20);
     notFinite.vertices[3].y = nan;
+    NavTriangles far = nav_test::Strip(20);
+    far.vertices[0].x = 2e6f;
     platform::NavBakeSettings zeroCell;
     zeroCell.cellSize = 0;
     platform::NavBakeSettings badSlope;
@@ -217,6 +222,7 @@ TEST(NavBake, RefusesWhatItCannotBake) {
         {"a partial triangle", partial, {}, "not whole triangles"},
         {"an index outside", outside, {}, "names vertex 100000"},
         {"a vertex not finite", notFinite, {}, "not a finite point"},
+        {"a vertex beyond reach", far, {}, "within 1000000 m of the origin"},
         {"a road narrower than the agent", nav_test::Strip(40, 1.5f), {}, "too narrow for the agent"},
         {"a cell size of 0", nav_test::Strip(20), zeroCell, "bad navigation bake settings"},
         {"a slope past 90°", nav_test::Strip(20), badSlope, "outside 0 to 90 degrees"},

@@ -17,6 +17,8 @@ namespace {
 constexpr char kMagic[8] = {'T', 'R', 'K', 'N', 'A', 'V', '\0', '\0'};
 // Tiles lie within this many tiles of the grid's corner along each axis.
 constexpr int32_t kMaxTileCoordinate = 1 << 16;
+// The flag of a detail triangle's edge that lies on its polygon's border (two bits per edge).
+constexpr uint8_t kNavDetailBorderEdge = 0x01;
 // The smallest tile: coordinates, bounds, one vertex, one polygon with its detail entry,
 // the two detail counts and the link count.
 constexpr size_t kMinTileBytes = 8 + 24 + 4 + 6 + 4 + 24 + 1 + 16 + 4 + 4 + 4;
@@ -261,14 +263,24 @@ NavTile DecodeTile(ByteReader& r, uint32_t ordinal, const NavBakeSettings& setti
                 fmt::format("{} polygon {} has height detail vertices {}+{} that do not fit its {} corners and "
                             "the {} detail vertices",
                             who, p, firstVertex, vertices, cornerCount, detailVertexCount));
-        if (triangles > 255 || firstTriangle + triangles > detailTriangleCount)
-            r.Fail(fmt::format("{} polygon {} has height detail triangles {}+{} outside the {} detail triangles", who,
-                               p, firstTriangle, triangles, detailTriangleCount));
-        for (uint64_t k = firstTriangle; k < firstTriangle + triangles; ++k)
+        if (triangles == 0 || triangles > 255 || firstTriangle + triangles > detailTriangleCount)
+            r.Fail(
+                fmt::format("{} polygon {} has height detail triangles {}+{}: 1 to 255 within the {} detail "
+                            "triangles are needed",
+                            who, p, firstTriangle, triangles, detailTriangleCount));
+        // The query library finds the nearest point outside a polygon on the edges its
+        // detail triangles flag as the polygon's border: there must be one.
+        bool border = false;
+        for (uint64_t k = firstTriangle; k < firstTriangle + triangles; ++k) {
+            const uint8_t* tri = &t.detailTriangles[static_cast<size_t>(k) * 4];
             for (int c = 0; c < 3; ++c)
-                if (t.detailTriangles[static_cast<size_t>(k) * 4 + static_cast<size_t>(c)] >= vertices)
+                if (tri[c] >= vertices)
                     r.Fail(fmt::format("{} polygon {} has a detail triangle corner outside its {} detail vertices", who,
                                        p, vertices));
+            for (int edge = 0; edge < 3; ++edge)
+                border = border || ((tri[3] >> (edge * 2)) & kNavDetailBorderEdge) != 0;
+        }
+        if (!border) r.Fail(fmt::format("{} polygon {} has no detail triangle edge on its border", who, p));
         ownDetailVertices += vertices - static_cast<uint64_t>(cornerCount);
     }
     if (ownDetailVertices > kMaxNavTileDetail)

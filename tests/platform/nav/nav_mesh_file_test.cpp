@@ -178,6 +178,13 @@ TEST(NavMeshFile, DamagedAndHostileFilesAreRefusedWithTheReason) {
          "height detail vertices"},
         {"detail triangles outside", [=](auto& b) { PutU32(b, t0.detailMeshes + 8, 0xfffffff0u); },
          "height detail triangles"},
+        {"no detail triangles", [=](auto& b) { PutU32(b, t0.detailMeshes + 12, 0); }, "1 to 255 within the"},
+        {"no detail edge on the border",
+         [=](auto& b) {
+             for (size_t k = 0; k < GetU32(b, t0.detailMeshes + 12); ++k)
+                 b[t0.detailTriangles + (GetU32(b, t0.detailMeshes + 8) + k) * 4 + 3] = 0;
+         },
+         "no detail triangle edge on its border"},
         {"a detail corner outside", [=](auto& b) { b[t0.detailTriangles + 1] = 250; },
          "detail triangle corner outside"},
         {"a huge detail vertex count", [=](auto& b) { PutU32(b, t0.detailVertexCount, 0xffffffffu); },

@@ -44,8 +44,8 @@ struct NavBakeSettings {
     /// Steepest slope that is still road (degrees): banked curves and climbs up to 45°
     /// stay walkable; walls are steeper and drop out.
     float agentMaxSlope = 45.0f;
-    /// Side of one tile (m): 256 cells, so a tile of road holds a few dozen polygons and
-    /// a 2 km track a few hundred tiles at most.
+    /// Side of one tile (m): 256 cells, so a tile of road holds a few dozen polygons and a
+    /// winding 2 km track touches some 40 tiles; only tiles with road are baked.
     float tileSize = 64.0f;
     /// Smallest island of road kept (m²): scraps smaller than this (a sliver beside a
     /// seam) are dropped instead of becoming unreachable polygons.

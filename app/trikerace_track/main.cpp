@@ -7,11 +7,13 @@
 //   trikerace-track preview FILE --png OUT   a top-down picture of the path
 //   trikerace-track roundtrip FILE --out OUT reads the scene and writes it back (the arcs'
 //                                            end points and Bezier lengths as generated)
-//   trikerace-track build FILE               makes every template copy of the track afresh
+//   trikerace-track build FILE               makes every template copy of the track afresh,
+//                                            bakes the road's navigation mesh (level.nav)
 //                                            and writes the level back
 //   trikerace-track update FILE              keeps the copies whose plan has not changed,
-//                                            makes the others, removes the stale ones, and
-//                                            writes the level back only when it changed
+//                                            makes the others, removes the stale ones,
+//                                            rebakes the navigation mesh if the road changed,
+//                                            and writes the level back only when it changed
 //
 // build and update show their progress on stderr (rewritten in place on a terminal).
 //

@@ -3,6 +3,7 @@
 #include "platform/camera/camera_director.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/world.h"
@@ -34,6 +35,7 @@ Engine::Engine(const EngineOptions& options) {
     _world.AddSystem<CameraDirector>();
     _world.AddSystem<Tweens>();
     _world.AddSystem<Physics>();
+    _world.AddSystem<Navigation>();
     _world.AddSystem<RenderSystem>();
     _world.AddSystem<ScreenSizeSync>();
 }

@@ -44,10 +44,10 @@ inline constexpr size_t kMaxNavMeshFileBytes = size_t{64} << 20;
 /// Most tiles in one file (a 2 km track needs a few hundred).
 inline constexpr uint32_t kMaxNavTiles = 4096;
 /// Most vertices and most polygons of one tile.
-inline constexpr uint32_t kMaxNavTileVertices = 65535;
+inline constexpr uint32_t kMaxNavTileVertices = 65534;
 inline constexpr uint32_t kMaxNavTilePolygons = 1024;
 /// Most height-detail vertices and triangles of one tile.
-inline constexpr uint32_t kMaxNavTileDetail = 1u << 20;
+inline constexpr uint32_t kMaxNavTileDetail = 65535;
 
 /// A navigation file that cannot be read or written: Path() is the file, Problem() the
 /// reason without it; what() is "path: problem".

@@ -78,3 +78,9 @@ platform::NavTriangles RacetrackNavTriangles(Racetrack& track) {
     }
     return out;
 }
+
+platform::NavBakeSettings RacetrackNavBakeSettings() {
+    platform::NavBakeSettings settings;
+    settings.agentRadius = kNavTrikeClearance;
+    return settings;
+}

@@ -30,12 +30,16 @@
 #include "track/racetrack.h"
 #include "track/racetrack_nav_source.h"
 #include "vehicles/trike_vehicle.h"
+#include "vehicles/trike_vehicle_ai.h"
 
 namespace trike_test {
 
 inline const std::string kSampleTrack = std::string(TRIKE_ASSET_DIR) + "/scenes/sample_track.json";
 inline const std::string kSensorOpponent = "templates/opponent_sensor.json";
 inline const std::string kPathOpponent = "templates/opponent_path.json";
+/// The player's trike (the test trike, at the player's speed cap), driven by the path
+/// driver as a player who keeps a good line would drive it. Its racer does not end the race.
+inline const std::string kPlayerStandIn = "templates/test_trike.json";
 
 /// What the watch saw of one racer.
 struct RacerRecord {
@@ -88,13 +92,15 @@ public:
         zone.FinishLine = &line.GetTransform();
     }
 
-    /// Bakes the navigation mesh of the loaded track (its road and the strips over its
-    /// jumps) once per test program and gives it to the world's navigation.
-    void BakeNavigation() {
+    /// The navigation mesh of the sample track (its road and the strips over its jumps,
+    /// with the track's bake settings), baked once per test program.
+    std::shared_ptr<const platform::NavMesh> Baked() {
         static std::shared_ptr<const platform::NavMesh> baked;
-        if (!baked) baked = platform::NavMesh::Bake(RacetrackNavTriangles(*track));
-        w.world.GetSystem<platform::Navigation>().SetMesh(baked);
+        if (!baked) baked = platform::NavMesh::Bake(RacetrackNavTriangles(*track), RacetrackNavBakeSettings());
+        return baked;
     }
+    /// Gives the world's navigation the sample track's mesh.
+    void BakeNavigation() { w.world.GetSystem<platform::Navigation>().SetMesh(Baked()); }
 
     /// Places one trike per template on a grid of two columns (1.8 m either side of the
     /// centre line), 6 m apart along the first straight, the first at 6 m.
@@ -105,6 +111,14 @@ public:
             platform::SceneObject& root = w.world.LoadTemplate(std::string(TRIKE_ASSET_DIR) + "/" + templates[i]);
             platform::SceneObject& copy = w.world.Instantiate(root, {x, 0, z}, platform::Quaternion::Identity());
             copy.SetName(copy.Name() + " " + std::to_string(i + 1));
+            if (templates[i] == kPlayerStandIn) {
+                // The player's trike, driven along the same paths as the path opponents.
+                copy.AddComponent<platform::NavMeshAgent>();
+                copy.AddComponent<TrikeVehicleAI>().SteerCurve = platform::Curve::Constant(0, 1, 1.5f);
+                platform::Transform* sphere = copy.GetTransform().Find("Sphere");
+                if (sphere != nullptr && sphere->GetComponent<RaceCompetitor>() == nullptr)
+                    sphere->GetSceneObject().AddComponent<RaceCompetitor>().isPlayer = false;
+            }
             RacerRecord r;
             r.templateName = templates[i];
             r.trike = copy.GetComponent<TrikeVehicle>();

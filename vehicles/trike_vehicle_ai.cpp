@@ -15,6 +15,10 @@ TRIKE_COMPONENT(TrikeVehicleAI);
 void TrikeVehicleAI::Start() {
     vehicle = GetComponent<TrikeVehicle>();
     agent = GetComponent<platform::NavMeshAgent>();
+    // Said once, here: otherwise the driver would silently steer nothing.
+    if (!vehicle)
+        platform::Log::Warning("TrikeVehicleAI on " + platform::Quoted(Name()) +
+                               " drives nothing: there is no TrikeVehicle on the object");
     if (FinishZone* zone = GetWorld().FindObjectOfType<FinishZone>()) destination = zone->FinishLine;
     path.Clear();
     if (platform::NavMeshAgent* a = agent.Get(); a != nullptr && destination) {

@@ -1,5 +1,7 @@
 #include "vehicles/trike_vehicle_ai_v2.h"
 
+#include "platform/core/log.h"
+#include "platform/fields/quote.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
@@ -18,6 +20,10 @@ float Nearness(const SensorInfo& reading, const TrikeSensor& sensor) {
 
 void TrikeVehicleAIv2::Start() {
     _vehicle = GetComponent<TrikeVehicle>();
+    // Said once, here: otherwise the driver would silently steer nothing.
+    if (!_vehicle)
+        platform::Log::Warning("TrikeVehicleAIv2 on " + platform::Quoted(Name()) +
+                               " drives nothing: there is no TrikeVehicle on the object");
     if (auto* agent = GetComponent<platform::NavMeshAgent>()) agent->SetEnabled(false);
     if (auto* pathDriver = GetComponent<TrikeVehicleAI>()) pathDriver->SetEnabled(false);
 }

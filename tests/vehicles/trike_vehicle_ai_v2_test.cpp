@@ -217,4 +217,17 @@ TEST(TrikeVehicleAIv2Start, SwitchesThePathDriverAndTheAgentOff) {
     EXPECT_FALSE(s.w.log.Contains(platform::LogLevel::Warning, "holds still"));
 }
 
+TEST(OpponentDrivers, WithoutATrikeSayOnceThatTheyDriveNothing) {
+    TrikeScene s;
+    s.Straight(50);
+    platform::SceneObject& object = s.w.Object("Lonely");
+    object.AddComponent<TrikeVehicleAI>();
+    object.AddComponent<TrikeVehicleAIv2>().Update();  // before its start: nothing to drive, no crash
+    s.w.Step(30);
+    const auto warnings = s.w.log.Messages(platform::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "TrikeVehicleAI on 'Lonely' drives nothing: there is no TrikeVehicle on the object");
+    EXPECT_EQ(warnings[1], "TrikeVehicleAIv2 on 'Lonely' drives nothing: there is no TrikeVehicle on the object");
+}
+
 }  // namespace

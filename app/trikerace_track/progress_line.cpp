@@ -30,3 +30,9 @@ void ProgressLine::Finish() {
     _open = false;
     _shownWidth = 0;
 }
+
+void ProgressLine::Line(const std::string& text) {
+    Finish();
+    std::fprintf(_out, "%s\n", text.c_str());
+    std::fflush(_out);
+}

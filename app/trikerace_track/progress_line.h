@@ -20,6 +20,8 @@ public:
     /// Shows "what done/total". Plain lines are written only when the tenth of the work
     /// done changes (and at the end), so a long build does not fill a log.
     void Show(const std::string& what, int done, int total);
+    /// Writes a line of its own (a step's result), ending an open line first.
+    void Line(const std::string& text);
     /// Ends the line in place with a newline; nothing when nothing is open.
     void Finish();
 

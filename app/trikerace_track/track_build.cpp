@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "app/trikerace_track/progress_line.h"
+#include "app/trikerace_track/track_navigation.h"
 #include "platform/fields/quote.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_file.h"
@@ -35,16 +36,16 @@ bool HoldsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return read.bytes && *read.bytes == bytes;
 }
 
-// The mesh file beside a level's scene file, as a path under the asset directory
-// ("scenes/level.meshes" for assets/scenes/level.json). Throws when the level lies
-// outside the asset directory, where no reference could name its meshes.
-std::string MeshFileOf(const std::string& file, const std::string& assetDirectory) {
+// A file beside a level's scene file, as a path under the asset directory
+// ("scenes/level.meshes" for assets/scenes/level.json and the extension ".meshes"). Throws
+// when the level lies outside the asset directory, where no reference could name it.
+std::string LevelFileOf(const std::string& file, const std::string& assetDirectory, const char* extension) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path level = fs::weakly_canonical(fs::absolute(file), error);
     const fs::path assets = fs::weakly_canonical(fs::absolute(assetDirectory), error);
     const fs::path relative = level.parent_path().lexically_relative(assets);
-    const std::string name = level.stem().string() + ".meshes";
+    const std::string name = level.stem().string() + extension;
     std::string text = relative.empty() || relative == "." ? name : (relative / name).generic_string();
     if (relative.empty() || !platform::AssetPathStaysBelow(text) || text.find('#') != std::string::npos)
         throw std::runtime_error(platform::ShownPath(file) + ": the level is not under the asset directory " +
@@ -86,7 +87,7 @@ std::vector<std::shared_ptr<platform::Mesh>> BuiltMeshes(Racetrack& track, const
 // writer; leaves the file alone when it already holds exactly these meshes under the
 // names they were read by. Returns whether it wrote.
 bool WriteBuiltMeshes(platform::World& world, Racetrack& track, const std::string& file) {
-    const std::string meshFile = MeshFileOf(file, world.AssetDirectory());
+    const std::string meshFile = LevelFileOf(file, world.AssetDirectory(), ".meshes");
     const std::vector<std::shared_ptr<platform::Mesh>> meshes = BuiltMeshes(track, meshFile);
     const bool recorded = std::all_of(meshes.begin(), meshes.end(), [&](const auto& mesh) {
         return world.Assets().TextOf(mesh.get()) == meshFile + "#" + mesh->name;
@@ -104,7 +105,7 @@ TrackBuildOutcome BuildTrackInScene(bool update, platform::Scene& scene, Racetra
     const std::string what = update ? "updating template copies" : "building template copies";
     const auto show = [&](int done, int total) { progress.Show(what, done, total); };
     // Refused before the work when the level's meshes could not be named.
-    MeshFileOf(file, track.GetWorld().AssetDirectory());
+    LevelFileOf(file, track.GetWorld().AssetDirectory(), ".meshes");
     TrackBuildOutcome outcome;
     try {
         outcome.counts =
@@ -120,6 +121,11 @@ TrackBuildOutcome BuildTrackInScene(bool update, platform::Scene& scene, Racetra
     } catch (const platform::MeshFileError& e) {
         throw std::runtime_error(e.what());
     }
+    // The navigation mesh of the road just built, named in the scene before it is written.
+    const TrackNavigationOutcome navigation =
+        BakeTrackNavigation(update, track, LevelFileOf(file, track.GetWorld().AssetDirectory(), ".nav"));
+    progress.Line(navigation.line);
+    outcome.written = outcome.written || navigation.written;
     std::string text;
     try {
         text = platform::SceneToJson(scene).dump(2) + "\n";

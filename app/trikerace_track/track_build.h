@@ -1,7 +1,8 @@
 // The track tool's editing verbs: `build` makes every template copy of a level's track
 // afresh, `update` keeps the copies whose plan has not changed. Both write the level back:
 // its scene file with the copies in it, and the copies' meshes in a mesh file beside it
-// (level.json gets level.meshes), which the scene file names them in. Each file is written
+// (level.json gets level.meshes), which the scene file names them in, and the road's
+// navigation mesh in level.nav (track_navigation.h). Each file is written
 // only when its content changed, so a second update with nothing to do leaves both alone.
 // The level must lie under the asset directory, which mesh references are relative to.
 #pragma once
@@ -19,8 +20,8 @@ class Scene;
 
 struct TrackBuildOutcome {
     RacetrackBuildCounts counts;
-    /// Whether the scene file or the mesh file was written (false when both already held
-    /// exactly what they would get).
+    /// Whether the scene file, the mesh file or the navigation file was written (false when
+    /// all already held exactly what they would get).
     bool written = false;
     /// The one-line summary the tool prints.
     std::string summary;

@@ -319,27 +319,36 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavTriangles& triangles, const NavB
         throw NavBakeError(
             fmt::format("the road spans {:.0f} × {:.0f} m, too far for the tile grid", hi.x - lo.x, hi.z - lo.z));
     // Each tile's triangles: those whose box, grown by the tile's border, meets the tile.
+    // Tiles are made only where there is road; triangles too steep to drive on go into
+    // the tiles they touch as obstacles (a post, a kerb face), never as road.
     const float border = (std::ceil(settings.agentRadius / settings.cellSize) + 3) * settings.cellSize;
     std::map<std::pair<int, int>, std::vector<size_t>> buckets;
-    for (size_t t = 0; t < triangleCount; ++t) {
-        if (areas[t] != RC_WALKABLE_AREA) continue;
-        float minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
-        for (int k = 0; k < 3; ++k) {
-            const Vector3& v = triangles.vertices[static_cast<size_t>(indices[t * 3 + static_cast<size_t>(k)])];
-            minX = std::min(minX, v.x);
-            maxX = std::max(maxX, v.x);
-            minZ = std::min(minZ, v.z);
-            maxZ = std::max(maxZ, v.z);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t t = 0; t < triangleCount; ++t) {
+            if ((areas[t] == RC_WALKABLE_AREA) != (pass == 0)) continue;
+            float minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+            for (int k = 0; k < 3; ++k) {
+                const Vector3& v = triangles.vertices[static_cast<size_t>(indices[t * 3 + static_cast<size_t>(k)])];
+                minX = std::min(minX, v.x);
+                maxX = std::max(maxX, v.x);
+                minZ = std::min(minZ, v.z);
+                maxZ = std::max(maxZ, v.z);
+            }
+            const int x0 = std::max(0, static_cast<int>(std::floor((minX - border - lo.x) / side)));
+            const int x1 =
+                std::min(static_cast<int>(tilesX - 1), static_cast<int>(std::floor((maxX + border - lo.x) / side)));
+            const int z0 = std::max(0, static_cast<int>(std::floor((minZ - border - lo.z) / side)));
+            const int z1 =
+                std::min(static_cast<int>(tilesZ - 1), static_cast<int>(std::floor((maxZ + border - lo.z) / side)));
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    if (pass == 0) {
+                        buckets[{x, z}].push_back(t);
+                    } else if (auto it = buckets.find({x, z}); it != buckets.end()) {
+                        it->second.push_back(t);
+                    }
+                }
         }
-        const int x0 = std::max(0, static_cast<int>(std::floor((minX - border - lo.x) / side)));
-        const int x1 =
-            std::min(static_cast<int>(tilesX - 1), static_cast<int>(std::floor((maxX + border - lo.x) / side)));
-        const int z0 = std::max(0, static_cast<int>(std::floor((minZ - border - lo.z) / side)));
-        const int z1 =
-            std::min(static_cast<int>(tilesZ - 1), static_cast<int>(std::floor((maxZ + border - lo.z) / side)));
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) buckets[{x, z}].push_back(t);
-    }
     if (buckets.size() > kMaxNavTiles)
         throw NavBakeError(fmt::format("the road touches {} tiles; at most {} are allowed (use larger tiles)",
                                        buckets.size(), kMaxNavTiles));
@@ -354,7 +363,7 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavTriangles& triangles, const NavB
         for (size_t t : list) {
             tileIndices.insert(tileIndices.end(), indices.begin() + static_cast<std::ptrdiff_t>(t * 3),
                                indices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
-            tileAreas.push_back(RC_WALKABLE_AREA);
+            tileAreas.push_back(areas[t]);
         }
         NavTile tile;
         if (BakeTile(impl->settings, impl->origin, minY, maxY, key.first, key.second, vertices, tileIndices, tileAreas,

@@ -68,6 +68,8 @@ void NavMeshData::OnEnable() {
     _loaded.reset();
     _problem.clear();
     World& world = GetWorld();
+    // A tool's world edits the level and navigates nothing: the file is not read there.
+    if (!world.IsPlaying()) return;
     std::string path;
     if (file.empty()) {
         _problem = "no navigation file is named";

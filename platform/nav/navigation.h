@@ -53,7 +53,8 @@ private:
 
 /// Names the level's navigation file and installs its mesh in the world's Navigation
 /// when enabled (and removes it when disabled, if it is still the installed one). The track
-/// tool adds it to the level's track object when it bakes.
+/// tool adds it to the level's track object when it bakes; a tool's world (not playing)
+/// does not read the file.
 class NavMeshData : public Component {
 public:
     /// The .nav file, relative to the world's asset directory ("scenes/level.nav").

@@ -95,6 +95,17 @@ TEST(NavBake, RoadWithAGapGivesNoPathAcrossIt) {
     EXPECT_TRUE(mesh->CalculatePath({0, 0, 55}, {0, 0, 85}, path));
 }
 
+TEST(NavBake, SteepTrianglesBlockTheRoadTheyStandOn) {
+    NavTriangles road = nav_test::Strip(60);
+    // A wall 3 m high straight across the road at z = 30.
+    nav_test::AddGrid(road, 2, 1, [](float u, float v) { return Vector3(-5 + u * 10, v * 3, 30); });
+    const auto mesh = NavMesh::Bake(road);
+    NavMeshPath path;
+    EXPECT_FALSE(mesh->CalculatePath({0, 0, 5}, {0, 0, 55}, path));
+    EXPECT_EQ(path.status, NavPathStatus::Partial);
+    EXPECT_TRUE(mesh->CalculatePath({0, 0, 5}, {0, 0, 25}, path));
+}
+
 TEST(NavQuery, NearestPolygonIsFoundOnlyWithinTheFixedExtents) {
     const auto mesh = NavMesh::Bake(nav_test::Strip(60));
     // The eroded surface reaches x = ±3; the search box reaches 4 m across and 2 m up and down.

@@ -1,0 +1,211 @@
+// The navigation step of the track tool's build and update, end to end on a small level
+// whose road has a collider: build bakes level.nav and names it in the scene, update keeps
+// it while the road is unchanged and bakes it again when the road or the file changed, and
+// the game loads the level with its mesh, or without one when the file is missing or
+// damaged.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "platform/nav/navigation.h"
+#include "tests/support/test_world.h"
+#include "track/racetrack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class TrackNavigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef TRIKE_TRACK_EXE
+        GTEST_SKIP() << "built without the track tool";
+#endif
+        dir = ::testing::TempDir() + "trike_track_nav_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        level = dir + "/level.json";
+        nav = dir + "/level.nav";
+        // The small level's road (12 m wide, 60 m long) with a collider of its own surface.
+        nlohmann::json scene =
+            nlohmann::json::parse(ReadAll(std::string(TRIKE_TEST_DATA_DIR) + "/scenes/track_build_small.json"));
+        nlohmann::json& surface = scene["objects"][0]["children"][0]["children"][0];
+        ASSERT_EQ(surface["name"], "Surface");
+        surface["components"].push_back({{"type", "MeshCollider"}, {"sharedMesh", surface["components"][1]["mesh"]}});
+        WriteAll(level, scene.dump(2));
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    Outcome Run(const std::string& verb) {
+        Outcome o;
+#ifdef TRIKE_TRACK_EXE
+        const std::string command = std::string("'") + TRIKE_TRACK_EXE + "' " + verb + " '" + level + "' --assets '" +
+                                    dir + "' >'" + dir + "/out' 2>'" + dir + "/err' </dev/null";
+        const int raw = std::system(command.c_str());
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = ReadAll(dir + "/out");
+        o.err = ReadAll(dir + "/err");
+#else
+        (void)verb;
+#endif
+        return o;
+    }
+
+    std::string dir;
+    std::string level;
+    std::string nav;
+};
+
+// The road's two ends, on its centre line: where the first curve starts and 58 m on.
+struct Ends {
+    platform::Vector3 start;
+    platform::Vector3 end;
+};
+Ends RoadEnds(platform::World& world) {
+    Racetrack* track = world.FindObjectOfType<Racetrack>();
+    EXPECT_NE(track, nullptr);
+    Ends e;
+    if (!track) return e;
+    const RacetrackCurve* first = track->Curves().front();
+    const RacetrackCurve* last = track->Curves().back();
+    e.start = first->GetTransform().Position() + first->GetTransform().Forward() * 2.0f;
+    e.end = last->GetTransform().Position() + last->GetTransform().Forward() * 18.0f;
+    return e;
+}
+
+TEST_F(TrackNavigation, BuildBakesTheRoadAndTheGameFindsItsPaths) {
+    const Outcome built = Run("build");
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_THAT(built.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons in [0-9]+ tiles in [0-9]+ ms\n"));
+    ASSERT_TRUE(fs::exists(nav));
+    EXPECT_THAT(ReadAll(level), HasSubstr("\"file\": \"level.nav\""));
+
+    trike_test::TestWorld w;
+    w.world.SetAssetDirectory(dir);
+    w.world.LoadSceneFile(level);
+    const platform::Navigation& navigation = w.world.GetSystem<platform::Navigation>();
+    ASSERT_TRUE(navigation.HasMesh());
+    EXPECT_TRUE(w.log.Messages(platform::LogLevel::Warning).empty());
+    const Ends ends = RoadEnds(w.world);
+    platform::NavMeshPath path;
+    ASSERT_TRUE(navigation.CalculatePath(ends.start, ends.end, path));
+    // The ends lie on the road (the last one on its banked part, where the curve's start
+    // axes do not give the surface's height): the corners keep them across the road.
+    const auto across = [](platform::Vector3 a, platform::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    EXPECT_LT(across(path.corners.front(), ends.start), 0.01f);
+    EXPECT_LT(across(path.corners.back(), ends.end), 0.01f);
+    // The road bends (30° one way, then back): the path has corners between its ends.
+    EXPECT_GE(path.corners.size(), 3u);
+}
+
+TEST_F(TrackNavigation, UpdateRebakesOnlyWhenTheRoadOrTheFileChanged) {
+    ASSERT_EQ(Run("build").status, 0);
+    const std::string baked = ReadAll(nav);
+    struct stat before {};
+    ASSERT_EQ(::stat(nav.c_str(), &before), 0);
+
+    const Outcome same = Run("update");
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_THAT(same.err, ::testing::ContainsRegex("navigation: road unchanged, [0-9]+ polygons kept\n"));
+    EXPECT_THAT(same.out, HasSubstr("unchanged, not written"));
+    struct stat after {};
+    ASSERT_EQ(::stat(nav.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the navigation file was replaced";
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    // A damaged file with the road unchanged is baked again, to the same bytes.
+    WriteAll(nav, baked.substr(0, baked.size() / 2));
+    const Outcome repaired = Run("update");
+    ASSERT_EQ(repaired.status, 0) << repaired.err;
+    EXPECT_THAT(repaired.err, HasSubstr("navigation: "));
+    EXPECT_THAT(repaired.err, ::testing::Not(HasSubstr("road unchanged")));
+    EXPECT_EQ(ReadAll(nav), baked);
+
+    // The last curve turns the other way: the road changed, so the mesh does.
+    std::string text = ReadAll(level);
+    const size_t at = text.find("\"Curve_02\"");
+    ASSERT_NE(at, std::string::npos);
+    const size_t angles = text.find("-30", at);
+    ASSERT_NE(angles, std::string::npos) << "the fixture's last curve turns by -30";
+    text.replace(angles, 3, "-50");
+    WriteAll(level, text);
+    const Outcome changed = Run("update");
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_THAT(changed.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons in"));
+    EXPECT_NE(ReadAll(nav), baked);
+}
+
+TEST_F(TrackNavigation, ALevelWithoutItsNavigationFileOrWithADamagedOneStillLoads) {
+    ASSERT_EQ(Run("build").status, 0);
+    const std::string baked = ReadAll(nav);
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no file
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"missing", "", "cannot open the file"},
+        {"cut short", baked.substr(0, baked.size() - 3), "bytes left can hold"},
+        {"not a navigation file", "{\"objects\": []}", "bad magic"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(nav);
+        if (!c.bytes.empty()) WriteAll(nav, c.bytes);
+        trike_test::TestWorld w;
+        w.world.SetAssetDirectory(dir);
+        w.world.LoadSceneFile(level);
+        EXPECT_NE(w.world.FindObjectOfType<Racetrack>(), nullptr) << c.what;
+        const std::vector<std::string> warnings = w.log.Messages(platform::LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << c.what;
+        EXPECT_THAT(warnings[0], HasSubstr("level.nav")) << c.what;
+        EXPECT_THAT(warnings[0], HasSubstr(c.problem)) << c.what;
+        const platform::Navigation& navigation = w.world.GetSystem<platform::Navigation>();
+        EXPECT_FALSE(navigation.HasMesh()) << c.what;
+        const Ends ends = RoadEnds(w.world);
+        platform::NavMeshPath path;
+        EXPECT_FALSE(navigation.CalculatePath(ends.start, ends.end, path)) << c.what;
+        EXPECT_EQ(path.status, platform::NavPathStatus::Invalid) << c.what;
+        EXPECT_TRUE(path.corners.empty()) << c.what;
+        w.Step(3);
+    }
+}
+
+TEST_F(TrackNavigation, ATrackWithoutRoadCollidersIsNotBakedAndSaysSo) {
+    WriteAll(level, ReadAll(std::string(TRIKE_TEST_DATA_DIR) + "/scenes/track_build_small.json"));
+    const Outcome built = Run("build");
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_THAT(built.err, HasSubstr("navigation: not baked, the track's copies have no road collider\n"));
+    EXPECT_FALSE(fs::exists(nav));
+    EXPECT_THAT(ReadAll(level), ::testing::Not(HasSubstr("NavMeshData")));
+}
+
+}  // namespace

@@ -62,6 +62,11 @@ void AddStrip(const std::vector<RacetrackSegmentPtr>& segments, size_t begin, si
 platform::NavTriangles RacetrackNavTriangles(Racetrack& track) {
     platform::NavTriangles out;
     AddColliders(track, out);
+    AddRacetrackJumpStrips(track, out);
+    return out;
+}
+
+void AddRacetrackJumpStrips(Racetrack& track, platform::NavTriangles& out) {
     const std::shared_ptr<const RacetrackPath> path = track.Path();
     const std::vector<RacetrackSegmentPtr>& segments = path->Segments;
     const platform::Matrix4x4 trackToWorld = track.GetTransform().LocalToWorldMatrix();
@@ -76,7 +81,6 @@ platform::NavTriangles RacetrackNavTriangles(Racetrack& track) {
         while (i < segments.size() && segments[i]->Curve.Get() != nullptr && segments[i]->Curve->IsJump) ++i;
         AddStrip(segments, begin, i, trackToWorld, out);
     }
-    return out;
 }
 
 platform::NavBakeSettings RacetrackNavBakeSettings() {

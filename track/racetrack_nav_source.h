@@ -24,6 +24,9 @@ inline constexpr float kNavTrikeClearance = 2.0f;
 
 /// The triangles of the track's road and of the strips over its jumps.
 platform::NavTriangles RacetrackNavTriangles(Racetrack& track);
+/// Appends the strips over the track's jumps to triangles gathered elsewhere (the track
+/// tool gathers the road of the copies it built).
+void AddRacetrackJumpStrips(Racetrack& track, platform::NavTriangles& out);
 
 /// The navigation bake's settings for a track: the engine's defaults for a trike, with
 /// the clearance above as the agent's radius.

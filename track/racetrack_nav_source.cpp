@@ -82,9 +82,3 @@ void AddRacetrackJumpStrips(Racetrack& track, platform::NavTriangles& out) {
         AddStrip(segments, begin, i, trackToWorld, out);
     }
 }
-
-platform::NavBakeSettings RacetrackNavBakeSettings() {
-    platform::NavBakeSettings settings;
-    settings.agentRadius = kNavTrikeClearance;
-    return settings;
-}

@@ -16,18 +16,8 @@ class Racetrack;
 /// Across the path, a strip over a jump has a vertex every this many metres along it.
 inline constexpr float kNavJumpStripStep = 1.0f;
 
-/// The clearance a path keeps from the road's edges, metres: the trike's sphere (1 m) and
-/// a metre more. The corners of a path lie on the inside of each bend, this far from the
-/// edge; with the sphere's radius alone a trike following them rides along the inner
-/// wall through every bend and brushes it.
-inline constexpr float kNavTrikeClearance = 2.0f;
-
 /// The triangles of the track's road and of the strips over its jumps.
 platform::NavTriangles RacetrackNavTriangles(Racetrack& track);
 /// Appends the strips over the track's jumps to triangles gathered elsewhere (the track
 /// tool gathers the road of the copies it built).
 void AddRacetrackJumpStrips(Racetrack& track, platform::NavTriangles& out);
-
-/// The navigation bake's settings for a track: the engine's defaults for a trike, with
-/// the clearance above as the agent's radius.
-platform::NavBakeSettings RacetrackNavBakeSettings();

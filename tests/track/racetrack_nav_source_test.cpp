@@ -47,7 +47,7 @@ TEST(RacetrackNavSource, APathRunsOverTheJump) {
     const platform::NavTriangles triangles = RacetrackNavTriangles(*t.track);
     // The walls stand outside the road's 4 m half width: none of their vertices is taken.
     for (const Vector3& v : triangles.vertices) EXPECT_LE(std::fabs(v.x), 4.0f + 1e-3f);
-    const auto mesh = platform::NavMesh::Bake(triangles, RacetrackNavBakeSettings());
+    const auto mesh = platform::NavMesh::Bake(triangles);
     platform::NavMeshPath path;
     ASSERT_TRUE(mesh->CalculatePath(t.from, t.to, path));
     EXPECT_EQ(path.status, platform::NavPathStatus::Complete);
@@ -69,19 +69,10 @@ TEST(RacetrackNavSource, TheRoadAloneBreaksAtTheJump) {
                         triangles.indices.begin() + static_cast<long>(i) + 3);
     ASSERT_LT(road.size(), triangles.indices.size());
     triangles.indices = road;
-    const auto mesh = platform::NavMesh::Bake(triangles, RacetrackNavBakeSettings());
+    const auto mesh = platform::NavMesh::Bake(triangles);
     platform::NavMeshPath path;
     EXPECT_FALSE(mesh->CalculatePath(t.from, t.to, path));
     EXPECT_EQ(path.status, platform::NavPathStatus::Partial);
-}
-
-TEST(RacetrackNavSource, PathsKeepTheTrikesClearanceFromTheEdges) {
-    JumpTrack t;
-    const auto mesh = platform::NavMesh::Bake(RacetrackNavTriangles(*t.track), RacetrackNavBakeSettings());
-    // A point at the road's edge is found on the mesh a clearance inside it.
-    const platform::NavMeshHit hit = mesh->FindNearest(t.from + Vector3(3.9f, 0, 0));
-    ASSERT_TRUE(hit.hit);
-    EXPECT_NEAR(hit.position.x, 4.0f - kNavTrikeClearance, 0.3f);
 }
 
 }  // namespace

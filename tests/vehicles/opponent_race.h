@@ -92,11 +92,11 @@ public:
         zone.FinishLine = &line.GetTransform();
     }
 
-    /// The navigation mesh of the sample track (its road and the strips over its jumps,
-    /// with the track's bake settings), baked once per test program.
+    /// The navigation mesh of the sample track (its road and the strips over its jumps),
+    /// baked once per test program.
     std::shared_ptr<const platform::NavMesh> Baked() {
         static std::shared_ptr<const platform::NavMesh> baked;
-        if (!baked) baked = platform::NavMesh::Bake(RacetrackNavTriangles(*track), RacetrackNavBakeSettings());
+        if (!baked) baked = platform::NavMesh::Bake(RacetrackNavTriangles(*track));
         return baked;
     }
     /// Gives the world's navigation the sample track's mesh.

@@ -1,5 +1,5 @@
 // A headless race of computer-driven trikes on the sample track as the game loads it (the
-// road the track tool built, its navigation file when there is one): the opponents from
+// road and the navigation mesh the track tool built): the opponents from
 // their templates on a starting grid on the first straight, a finish marker and a finish
 // trigger across the road near the end of the path, and a watch on every racer: when it
 // crossed the finish, how far it strayed from the centre line and how long it rode
@@ -28,7 +28,6 @@
 #include "race/race_competitor.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
-#include "track/racetrack_nav_source.h"
 #include "vehicles/trike_vehicle.h"
 #include "vehicles/trike_vehicle_ai.h"
 
@@ -91,16 +90,6 @@ public:
         auto& zone = w.Object("Finish Zone").AddComponent<FinishZone>();
         zone.FinishLine = &line.GetTransform();
     }
-
-    /// The navigation mesh of the sample track (its road and the strips over its jumps),
-    /// baked once per test program.
-    std::shared_ptr<const platform::NavMesh> Baked() {
-        static std::shared_ptr<const platform::NavMesh> baked;
-        if (!baked) baked = platform::NavMesh::Bake(RacetrackNavTriangles(*track));
-        return baked;
-    }
-    /// Gives the world's navigation the sample track's mesh.
-    void BakeNavigation() { w.world.GetSystem<platform::Navigation>().SetMesh(Baked()); }
 
     /// Places one trike per template on a grid of two columns (1.8 m either side of the
     /// centre line), 6 m apart along the first straight, the first at 6 m.

@@ -62,7 +62,7 @@ TEST(OpponentRace, SensorOpponentsFinishOnTheRoad) {
 
 TEST(OpponentRace, PathOpponentsFinishOnTheRoad) {
     OpponentRace race;
-    race.BakeNavigation();
+    ASSERT_TRUE(race.w.world.GetSystem<platform::Navigation>().HasMesh());
     race.Grid({kPathOpponent, kPathOpponent, kPathOpponent});
     race.Run(kRaceLimit);
     Summarise(race);
@@ -77,7 +77,7 @@ struct Result {
 
 Result MixedRace() {
     OpponentRace race;
-    race.BakeNavigation();
+    EXPECT_TRUE(race.w.world.GetSystem<platform::Navigation>().HasMesh());
     race.Grid({kSensorOpponent, kPathOpponent, kSensorOpponent, kPathOpponent, kSensorOpponent, kPathOpponent});
     race.Run(kRaceLimit);
     Summarise(race);
@@ -102,7 +102,7 @@ TEST(OpponentRace, SixOfBothKindsFinishAndTheSameSeedGivesTheSameResult) {
 
 TEST(OpponentRace, ThePlayersTrikeOnAGoodLineBeatsThemAll) {
     OpponentRace race;
-    race.BakeNavigation();
+    ASSERT_TRUE(race.w.world.GetSystem<platform::Navigation>().HasMesh());
     race.Grid({kSensorOpponent, kPathOpponent, kSensorOpponent, kPathOpponent, kPlayerStandIn});
     race.Run(kRaceLimit);
     Summarise(race);
@@ -125,6 +125,7 @@ struct NavFileCase {
 void WriteGood(const std::filesystem::path& file, const platform::NavMesh& mesh) {
     platform::WriteNavMeshFile(file.string(), mesh);
 }
+
 void WriteNothing(const std::filesystem::path&, const platform::NavMesh&) {}
 void WriteGarbage(const std::filesystem::path& file, const platform::NavMesh&) {
     std::ofstream(file, std::ios::binary) << "this is not a navigation mesh";
@@ -149,13 +150,17 @@ TEST(OpponentRace, NavigationFileMissingOrDamagedStillRaces) {
         std::filesystem::remove_all(assets);
         std::filesystem::create_directories(assets / "scenes");
         OpponentRace race;
-        c.write(assets / "scenes" / "sample_track.nav", *race.Baked());
-        // The level's navigation data names its file under the (temporary) asset directory.
+        // The level's navigation data reads its file again, from a copy of the assets
+        // whose .nav file is the case's.
+        auto* data = race.track->GetSceneObject().GetComponent<platform::NavMeshData>();
+        ASSERT_NE(data, nullptr);
+        data->SetEnabled(false);
+        const auto shipped = race.w.world.GetSystem<platform::Navigation>().Mesh();
+        EXPECT_EQ(shipped, nullptr);
+        c.write(assets / "scenes" / "sample_track.nav",
+                *platform::ReadNavMeshFile(std::string(TRIKE_ASSET_DIR) + "/scenes/sample_track.nav"));
         race.w.world.SetAssetDirectory(assets.string());
-        platform::SceneObject& data = race.w.Object("Navigation", &race.track->GetTransform());
-        data.SetActive(false);
-        data.AddComponent<platform::NavMeshData>().file = "scenes/sample_track.nav";
-        data.SetActive(true);
+        data->SetEnabled(true);
         EXPECT_EQ(race.w.world.GetSystem<platform::Navigation>().HasMesh(), c.pathDriversMove);
         race.Grid({kSensorOpponent, kPathOpponent, kSensorOpponent, kPathOpponent});
         race.Run(60);

@@ -26,7 +26,9 @@ void VehicleTrigger::OnTriggerEnter(platform::Collider& other) {
     if (!IsActiveAndEnabled() || !other.GetSceneObject().CompareTag(kVehicleTag)) return;
     TrikeVehicle* v = other.GetComponentInParent<TrikeVehicle>();
     if (!v || v == _own.Get() || !v->Sphere) return;
-    const platform::Vector3 d = (v->GetTransform().Position() - GetTransform().Position()).Normalized();
+    // A trike's root stays where it was placed while its body sphere rolls on: the push
+    // points from the trigger to the opponent's sphere.
+    const platform::Vector3 d = (v->Sphere->Position() - GetTransform().Position()).Normalized();
     const float speedChange = platform::Mathf::Min(kickPower / v->Sphere->mass, kMaxKickSpeedChange);
     v->Sphere->AddForce(d * speedChange, platform::ForceMode::VelocityChange);
     _enemies[v->InstanceId()] = Watch{v, kickOffCheckDuration};

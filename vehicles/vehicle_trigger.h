@@ -4,11 +4,10 @@
 // This file: VehicleTrigger, the kick: a trigger volume carried by the player's trike.
 // An opponent trike (a collider tagged "Vehicle" with a TrikeVehicle on its object or
 // above) that enters it gets an impulse of kickPower N·s away from the trigger (3D,
-// vertical part included; a velocity change of kickPower / mass, at most
-// kMaxKickSpeedChange), the camera shakes once and the phone gives a heavy pulse. The
-// kicked trike is then watched for kickOffCheckDuration seconds: the first frame it is
-// found off the ground, the player control shows "KNOCKED OUT", once per kick. The
-// player's own trike never kicks itself. Seconds, metres, N·s.
+// vertical part included, from the trigger to the opponent's body sphere; a velocity change of kickPower / mass, at
+// most kMaxKickSpeedChange), the camera shakes once and the phone gives a heavy pulse. The kicked trike is then watched
+// for kickOffCheckDuration seconds: the first frame it is found off the ground, the player control shows "KNOCKED OUT",
+// once per kick. The player's own trike never kicks itself. Seconds, metres, N·s.
 #pragma once
 
 #include <cstdint>

@@ -77,8 +77,10 @@ protected:
     platform::World& W() { return world->world; }
     void Step(int frames = 1) { world->Step(frames); }
 
-    /// A track of arcs from the origin heading +z and its road; loop: the path wraps round.
-    Racetrack& Track(std::initializer_list<ArcSpec> arcs, float wallHeight = 0, bool loop = false) {
+    /// A track of arcs from the origin heading +z and its road; loop: the path wraps round;
+    /// the curves of the indices in jumps are jumps (no road).
+    Racetrack& Track(std::initializer_list<ArcSpec> arcs, float wallHeight = 0, bool loop = false,
+                     std::initializer_list<int> jumps = {}) {
         platform::SceneObject& object = world->Object("Track");
         object.SetActive(false);
         track = &object.AddComponent<Racetrack>();
@@ -90,6 +92,7 @@ protected:
             curve.Index = index++;
             curve.Length = arc.length;
             curve.Angles = arc.angles;
+            for (const int j : jumps) curve.IsJump = curve.IsJump || j == curve.Index;
         }
         object.SetActive(true);
         RacetrackRoadStrip::Options options;

@@ -280,3 +280,34 @@ TEST_F(ReturnToRoad, FromAJumpToTheRunUp) {
 
 }  // namespace
 }  // namespace race_test
+
+namespace race_test {
+namespace {
+
+// Over a jump at full speed the trike flies across the gap (no road under the jump curve)
+// and lands beyond it; its nearest sampled point never moves back on the way, so it is
+// never put back on the road.
+TEST_F(ReturnToRoad, FlyingOverAJumpIsNotAFallBack) {
+    Track({{120, {}}, {20, {-12, 0, 0}}, {8, {8, 0, 0}}, {80, {4, 0, 0}}}, 0, false, {2});
+    BuildGame();
+    SpawnPlayer({0, 0, 5}, 0);
+    AddProgress();
+    Step();
+    HoldPointer();
+    TrikeVehicle& trike = PlayerTrike();
+    bool flew = false;
+    for (int i = 0; i < 60 * 10 && PlayerRacer().trackDistance < 170; ++i) {
+        const platform::Vector3 before = trike.Sphere->Position();
+        Step();
+        flew = flew || (!trike.onGround && PlayerRacer().trackDistance > 140);
+        ASSERT_LT((trike.Sphere->Position() - before).Magnitude(), 2.0f)
+            << "put back at frame " << i << " from " << before << ", index " << PlayerRacer().lastIndex << " -> "
+            << PlayerRacer().bestIndex;
+        ASSERT_GE(PlayerRacer().bestIndex, PlayerRacer().lastIndex) << "frame " << i;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_GE(PlayerRacer().trackDistance, 170.0f);
+}
+
+}  // namespace
+}  // namespace race_test

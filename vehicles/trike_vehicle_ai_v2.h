@@ -24,7 +24,10 @@
 // sphere's centre, 1 m above the road, halfway up the walls' colliders, and their forward
 // axis is the visible model's, which follows the slope of the road and the trike's yaw, so
 // on a climb or a drop the rays run along the road instead of into it or over the walls.
-// A trike without those parts senses from this object's transform.
+// Turned about world up, every ray keeps that pitch: a side ray on a climb of θ rises
+// 4 m × tan θ by the time it reaches a wall 4 m away, which the walls' 2 m colliders
+// still catch from 1 m up on climbs of up to about 14°. A trike without those parts
+// senses from this object's transform.
 //
 // When it starts it switches off the path driver (TrikeVehicleAI) and the navigation
 // agent on its object, so that only the sensor steering runs.

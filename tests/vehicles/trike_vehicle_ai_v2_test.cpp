@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/matrix4x4.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/layers.h"
@@ -194,6 +195,46 @@ TEST(SensorDriver, WallsSteerTheTrikeWhichClampsTheSum) {
         EXPECT_NEAR(fresh.trike->steer, c.steer, 1e-4f);
         EXPECT_EQ(fresh.trike->throttle, 1.0f);
     }
+}
+
+// On a climb the rays run along the road: the model's forward axis follows the slope. A
+// wall standing across the road 15 m up a 10 degree climb is seen; a level ray from the
+// sphere's centre would pass under it, through the road.
+TEST(SensorDriver, OnAClimbTheRaysFollowTheSlope) {
+    TrikeScene s;
+    s.Track({{10, {}}, {30, {-10, 0, 0}}, {80, {-10, 0, 0}}});
+    const auto& segments = s.track->Segments();
+    const auto at = [&](float z) {
+        return segments[static_cast<size_t>(z / s.track->SegmentLength)]->GetSegmentToTrack(0);
+    };
+    TrikeVehicle& trike = s.SpawnTrike(at(50).MultiplyPoint3x4({0, 0, 0}), 0);
+    s.w.Step(60);  // the model tilts to the slope; the trike stands (no throttle)
+    ASSERT_TRUE(trike.onGround);
+    ASSERT_GT(trike.Model->Forward().y, 0.15f);
+
+    const platform::Matrix4x4 wallFrame = at(65);
+    platform::SceneObject& wall = s.w.Object("Wall across");
+    wall.SetLayer(platform::LayerFromName("TrackBoundaries"));
+    wall.GetTransform().SetPositionAndRotation(wallFrame.MultiplyPoint3x4({0, 0.5f, 0}),
+                                               Quaternion::LookRotation(wallFrame.MultiplyVector(Vector3::Forward()),
+                                                                        wallFrame.MultiplyVector(Vector3::Up())));
+    wall.AddComponent<platform::BoxCollider>().size = {8, 1, 0.3f};
+
+    const platform::Physics& physics = s.w.world.GetSystem<platform::Physics>();
+    const Vector3 origin = trike.Sphere->Position();
+    const TrikeSensor ahead{35, 0};
+    const SensorInfo along = ahead.Update(physics, origin, trike.Model->Forward());
+    EXPECT_TRUE(along.hit);
+    EXPECT_NEAR(along.distance, 15, 1.0f);
+    EXPECT_FALSE(ahead.Update(physics, origin, trike.Vehicle->Forward()).hit);
+    // The driver senses the same way: the wall ahead lets its left diagonal (at 5 degrees,
+    // meeting the wall about 15 m off, of 35 m) count, and it turns right.
+    auto& driver = trike.GetSceneObject().AddComponent<TrikeVehicleAIv2>();
+    Configure(driver);
+    driver.forwardSensor = {35, 0};
+    driver.turnLeftSensor = {35, -5};
+    s.w.Step();
+    EXPECT_NEAR(trike.steer, 1 - 15.0f / 35, 0.05f);
 }
 
 TEST(TrikeVehicleAIv2Start, SwitchesThePathDriverAndTheAgentOff) {

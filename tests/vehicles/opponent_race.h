@@ -92,11 +92,12 @@ public:
     }
 
     /// Places one trike per template on a grid of two columns (1.8 m either side of the
-    /// centre line), 6 m apart along the first straight, the first at 6 m.
-    void Grid(const std::vector<std::string>& templates) {
+    /// centre line, both moved across by shift metres), 6 m apart along the first
+    /// straight, the first at 6 m.
+    void Grid(const std::vector<std::string>& templates, float shift = 0) {
         for (size_t i = 0; i < templates.size(); ++i) {
             const size_t row = i / 2;
-            const float x = i % 2 == 0 ? -1.8f : 1.8f;
+            const float x = (i % 2 == 0 ? -1.8f : 1.8f) + shift;
             const float z = 6.0f + 6.0f * static_cast<float>(row);
             platform::SceneObject& root = w.world.LoadTemplate(std::string(TRIKE_ASSET_DIR) + "/" + templates[i]);
             platform::SceneObject& copy = w.world.Instantiate(root, {x, 0, z}, platform::Quaternion::Identity());

@@ -29,6 +29,9 @@ namespace {
 constexpr float kOpponentTopSpeed = 25.0f;
 // A race far longer than any opponent needs, game seconds.
 constexpr float kRaceLimit = 120.0f;
+// Shifts of the whole grid across the road (metres): the drivers are deterministic, so
+// other places on the grid are what tries them on other lines.
+constexpr float kGridShifts[] = {-1.2f, 0.0f, 0.7f};
 
 void Summarise(const OpponentRace& race) {
     for (const RacerRecord& r : race.Racers())
@@ -53,20 +56,26 @@ void ExpectRacedWell(const OpponentRace& race) {
 }
 
 TEST(OpponentRace, SensorOpponentsFinishOnTheRoad) {
-    OpponentRace race;
-    race.Grid({kSensorOpponent, kSensorOpponent, kSensorOpponent});
-    race.Run(kRaceLimit);
-    Summarise(race);
-    ExpectRacedWell(race);
+    for (const float shift : kGridShifts) {
+        SCOPED_TRACE(shift);
+        OpponentRace race;
+        race.Grid({kSensorOpponent, kSensorOpponent, kSensorOpponent}, shift);
+        race.Run(kRaceLimit);
+        Summarise(race);
+        ExpectRacedWell(race);
+    }
 }
 
 TEST(OpponentRace, PathOpponentsFinishOnTheRoad) {
-    OpponentRace race;
-    ASSERT_TRUE(race.w.world.GetSystem<platform::Navigation>().HasMesh());
-    race.Grid({kPathOpponent, kPathOpponent, kPathOpponent});
-    race.Run(kRaceLimit);
-    Summarise(race);
-    ExpectRacedWell(race);
+    for (const float shift : kGridShifts) {
+        SCOPED_TRACE(shift);
+        OpponentRace race;
+        ASSERT_TRUE(race.w.world.GetSystem<platform::Navigation>().HasMesh());
+        race.Grid({kPathOpponent, kPathOpponent, kPathOpponent}, shift);
+        race.Run(kRaceLimit);
+        Summarise(race);
+        ExpectRacedWell(race);
+    }
 }
 
 // The finishing order (grid numbers) and times of a mixed race of six.
@@ -75,10 +84,10 @@ struct Result {
     std::vector<float> times;
 };
 
-Result MixedRace() {
+Result MixedRace(float shift) {
     OpponentRace race;
     EXPECT_TRUE(race.w.world.GetSystem<platform::Navigation>().HasMesh());
-    race.Grid({kSensorOpponent, kPathOpponent, kSensorOpponent, kPathOpponent, kSensorOpponent, kPathOpponent});
+    race.Grid({kSensorOpponent, kPathOpponent, kSensorOpponent, kPathOpponent, kSensorOpponent, kPathOpponent}, shift);
     race.Run(kRaceLimit);
     Summarise(race);
     ExpectRacedWell(race);
@@ -94,10 +103,13 @@ Result MixedRace() {
 }
 
 TEST(OpponentRace, SixOfBothKindsFinishAndTheSameSeedGivesTheSameResult) {
-    const Result first = MixedRace();
-    const Result second = MixedRace();
-    EXPECT_EQ(first.order, second.order);
-    EXPECT_EQ(first.times, second.times);  // exactly: the same frames
+    for (const float shift : kGridShifts) {
+        SCOPED_TRACE(shift);
+        const Result first = MixedRace(shift);
+        const Result second = MixedRace(shift);
+        EXPECT_EQ(first.order, second.order);
+        EXPECT_EQ(first.times, second.times);  // exactly: the same frames
+    }
 }
 
 TEST(OpponentRace, ThePlayersTrikeOnAGoodLineBeatsThemAll) {

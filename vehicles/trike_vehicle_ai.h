@@ -27,7 +27,8 @@
 // this object's transform.
 //
 // The navigation agent on the object is given the finish line as its destination and told
-// neither to move nor to turn the trike. A failed path keeps the trike steering at its
+// neither to move nor to turn the trike. A failed path (none, or one that stops short of
+// the finish at a gap in the mesh; it has no corners) keeps the trike steering at its
 // previous target (the world origin at the very start), throttled by its distance. A level
 // without a navigation mesh, or without a finish line, gives nothing to drive towards: the
 // driver says so once in the log and holds the trike still.

@@ -84,6 +84,11 @@ public:
     /// From a tutorial trigger: 1 starts the left-turn tutorial, 2 the right-turn one.
     void HandleTutorialEvent(int num);
 
+    /// The race is on: started, and neither completed nor failed yet.
+    bool RaceIsActive() const { return _raceIsActive; }
+    /// Coins collected in this race.
+    std::int32_t LevelCoins() const { return _levelCoins; }
+
 private:
     platform::Routine MovementTutorial();
     platform::Routine TurnTutorial(bool isLeft);

@@ -44,6 +44,7 @@
 #include "platform/scene/world.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/temp_files.h"
+#include "race/race_state_hash.h"
 #include "vehicles/autopilot.h"
 #include "vehicles/trike_vehicle.h"
 
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
         std::printf("Trike at (%.1f, %.1f, %.1f), %.1f m from its start, %s\n", at.x, at.y, at.z,
                     (at - *trikeStart).Magnitude(), trike->OnGround() ? "on the ground" : "off the ground");
     }
+    if (headless) std::printf("race state hash: %s\n", RaceStateHash::Text(RaceStateHash::Of(world)).c_str());
     std::printf("Ran %lld frames of %s\n", static_cast<long long>(frames),
                 platform::Quoted(scenePath, platform::kShownPathMaxChars).c_str());
     return 0;

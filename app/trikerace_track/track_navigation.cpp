@@ -14,6 +14,7 @@
 #include "platform/scene/world.h"
 #include "platform/storage/file_io.h"
 #include "track/racetrack.h"
+#include "track/racetrack_nav_source.h"
 #include "track_mesh/racetrack_template_copy.h"
 
 namespace {
@@ -87,13 +88,15 @@ TrackNavigationOutcome BakeTrackNavigation(bool update, Racetrack& track, const 
     platform::World& world = track.GetWorld();
     const std::string path = platform::AssetPlace{&world.Assets(), world.AssetDirectory()}.FileOf(navFile);
     const platform::NavBakeSettings settings;
-    const platform::NavTriangles road = RoadTriangles(track);
+    platform::NavTriangles road = RoadTriangles(track);
     TrackNavigationOutcome outcome;
     if (road.indices.empty()) {
         if (auto* data = track.GetSceneObject().GetComponent<platform::NavMeshData>()) world.DestroyImmediate(*data);
         outcome.line = "navigation: not baked, the track's copies have no road collider";
         return outcome;
     }
+    // Strips over the jumps, so that a path reaches across each gap the trikes fly over.
+    AddRacetrackJumpStrips(track, road);
     if (update) {
         if (auto kept = KeptMesh(path, platform::HashNavTriangles(road), settings)) {
             outcome.polygons = kept->PolygonCount();

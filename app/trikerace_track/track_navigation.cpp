@@ -19,12 +19,6 @@
 
 namespace {
 
-// A jump's link starts this far before the take-off and ends this far past the landing (m):
-// beyond the agent's radius, by which the mesh stops short of the road's open ends.
-constexpr float kJumpLinkInset = 1.5f;
-// How far from a link's end the mesh may lie (m).
-constexpr float kJumpLinkRadius = 2.0f;
-
 bool HoldsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const platform::ReadResult read = platform::ReadFile(path, platform::kMaxNavMeshFileBytes);
     return read.bytes && *read.bytes == bytes;
@@ -56,15 +50,6 @@ platform::NavTriangles RoadTriangles(Racetrack& track) {
     const int walls = platform::LayerFromName("TrackBoundaries");
     platform::NavTriangles out;
     const std::vector<RacetrackCurve*> curves = track.Curves();
-    // A jump leaves a gap in the road: a link from just before the jump curve's start to
-    // just after its end (the next curve's start), on the centre line, where the road is.
-    for (size_t i = 1; i + 1 < curves.size(); ++i) {
-        if (!curves[i]->IsJump || curves[i - 1]->IsJump || curves[i + 1]->IsJump) continue;
-        const platform::Transform& take = curves[i]->GetTransform();
-        const platform::Transform& land = curves[i + 1]->GetTransform();
-        out.links.push_back({take.Position() - take.Forward() * kJumpLinkInset,
-                             land.Position() + land.Forward() * kJumpLinkInset, kJumpLinkRadius});
-    }
     for (RacetrackCurve* curve : curves) {
         for (RacetrackTemplateCopy* copy : curve->GetSceneObject().GetComponentsInChildren<RacetrackTemplateCopy>()) {
             for (platform::MeshCollider* c : copy->GetSceneObject().GetComponentsInChildren<platform::MeshCollider>()) {
@@ -81,6 +66,8 @@ platform::NavTriangles RoadTriangles(Racetrack& track) {
             }
         }
     }
+    // Strips over the jumps, so that a path reaches across each gap the trikes fly over.
+    AddRacetrackJumpStrips(track, out);
     return out;
 }
 
@@ -95,8 +82,6 @@ TrackNavigationOutcome BakeTrackNavigation(bool update, Racetrack& track, const 
         outcome.line = "navigation: not baked, the track's copies have no road collider";
         return outcome;
     }
-    // Strips over the jumps, so that a path reaches across each gap the trikes fly over.
-    AddRacetrackJumpStrips(track, road);
     if (update) {
         if (auto kept = KeptMesh(path, platform::HashNavTriangles(road), settings)) {
             outcome.polygons = kept->PolygonCount();
@@ -117,8 +102,8 @@ TrackNavigationOutcome BakeTrackNavigation(bool update, Racetrack& track, const 
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     outcome.baked = true;
     outcome.polygons = mesh->PolygonCount();
-    outcome.line = fmt::format("navigation: {} polygons and {} jump links in {} tiles in {:.0f} ms", outcome.polygons,
-                               mesh->LinkCount(), mesh->TileCount(), ms);
+    outcome.line =
+        fmt::format("navigation: {} polygons in {} tiles in {:.0f} ms", outcome.polygons, mesh->TileCount(), ms);
     const std::vector<std::uint8_t> bytes = platform::EncodeNavMeshFile(*mesh);
     if (!HoldsBytes(path, bytes)) {
         const platform::WriteResult written = platform::WriteFileAtomic(path, bytes);

@@ -12,8 +12,8 @@
 class Racetrack;
 
 /// The road: every enabled MeshCollider under the track's template copies, on any layer
-/// but the walls' ("TrackBoundaries") and "Ignore Raycast", in world space, and a one-way
-/// link over each jump (a jump curve between two curves of road).
+/// but the walls' ("TrackBoundaries") and "Ignore Raycast", in world space, and a strip
+/// along the path over each jump (track/racetrack_nav_source.h), where the trikes fly.
 platform::NavTriangles RoadTriangles(Racetrack& track);
 
 struct TrackNavigationOutcome {
@@ -22,7 +22,7 @@ struct TrackNavigationOutcome {
     /// Whether the .nav file was written.
     bool written = false;
     int polygons = 0;
-    /// The line the tool shows: "navigation: 412 polygons and 1 jump links in 20 tiles in
+    /// The line the tool shows: "navigation: 412 polygons in 20 tiles in
     /// 35 ms", "navigation: road unchanged, 412 polygons kept", or why nothing was baked.
     std::string line;
 };

@@ -107,7 +107,7 @@ TEST_F(TrackNavigation, BuildBakesTheRoadAndTheGameFindsItsPaths) {
     const Outcome built = Run("build");
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_THAT(built.err, ::testing::ContainsRegex(
-                               "navigation: [0-9]+ polygons and 0 jump links in [0-9]+ tiles in [0-9]+ ms\n"));
+                               "navigation: [0-9]+ polygons in [0-9]+ tiles in [0-9]+ ms\n"));
     ASSERT_TRUE(fs::exists(_nav));
     EXPECT_THAT(ReadAll(_level), HasSubstr("\"file\": \"level.nav\""));
 
@@ -162,7 +162,7 @@ TEST_F(TrackNavigation, UpdateRebakesOnlyWhenTheRoadOrTheFileChanged) {
     WriteAll(_level, text);
     const Outcome changed = Run("update");
     ASSERT_EQ(changed.status, 0) << changed.err;
-    EXPECT_THAT(changed.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons and"));
+    EXPECT_THAT(changed.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons in"));
     EXPECT_NE(ReadAll(_nav), baked);
 }
 

@@ -82,7 +82,7 @@ public:
     /// The font of a style, read on first use; nullptr (and one error naming the file)
     /// when it cannot be read.
     const Font* GetFont(FontStyle style);
-    /// Reads the fonts of a style from another file (before first use).
+    /// Reads the font of a style from another file (from its next use on).
     void SetFontPath(FontStyle style, std::string path);
     FontAtlas& Atlas() { return *_atlas; }
 
@@ -102,6 +102,7 @@ private:
     bool _hasSafeArea = false;
     UIRect _safeArea;
     Ref<Button> _pressed;
+    bool _claiming = false;  // a press began on a button and the pointer has not gone up
     std::string _fontPaths[2] = {kRegularFontPath, kBoldFontPath};
     std::unique_ptr<Font> _fonts[2];
     bool _fontTried[2] = {false, false};

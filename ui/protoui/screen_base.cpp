@@ -55,8 +55,10 @@ void ScreenTutorialSwipe::Update() {
         return;
     }
     if (_countdown > duration || !target) return;
-    // A stroke of no length is at its end at once.
-    const float u = duration > 0 ? std::fmod(_countdown, duration) / duration : 1.0f;
+    // The stroke's share done; a frame that lands exactly on the stroke's end shows the
+    // end (where the hand then rests), not the start again. A stroke of no length is at
+    // its end at once.
+    const float u = duration > 0 ? Mathf::Clamp01(_countdown / duration) : 1.0f;
     const float t = Mathf::SmoothStep(0, 1, u);
     target->SetLocalPosition(Vector3::Lerp(_startPosition, _endPosition, t));
 }

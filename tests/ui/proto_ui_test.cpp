@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main_controller.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/scene/registry.h"
@@ -176,6 +177,15 @@ TEST_F(ProtoUITest, InstanceFindsTheSceneManagerAgainAfterItsObjectIsDestroyed) 
     platform::SceneObject& second =
         w.world.Instantiate(w.world.LoadTemplate(w.world.AssetDirectory() + "/templates/game_ui.json"));
     EXPECT_EQ(&ProtoUIManager::Instance(), second.GetComponent<ProtoUIManager>());
+}
+
+TEST_F(ProtoUITest, TheRaceControllerRunsTheOperationsTheEventsAreBoundTo) {
+    platform::SceneObject& main = w.Object("Race");
+    main.SetActive(false);
+    MainController& controller = main.AddComponent<MainController>();
+    const auto& registry = platform::ComponentRegistry::Instance();
+    EXPECT_NE(registry.FindMessage(controller, "NextLevelReload"), nullptr);
+    EXPECT_NE(registry.FindMessage(controller, "RestartLevel"), nullptr);
 }
 
 // ---------------------------------------------------------------- message line

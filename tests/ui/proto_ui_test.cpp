@@ -62,7 +62,7 @@ TEST_F(ProtoUITest, TheSuccessScreenNamesTheLevelAndPlaysTheConfettiInFrontOfThe
 
     platform::Transform& confetti = ui->Confetti()->GetTransform();
     EXPECT_EQ(confetti.Parent(), &camera->GetTransform());
-    EXPECT_EQ(confetti.LocalPosition(), Vector3(0, -1.5f, 6));
+    EXPECT_EQ(confetti.LocalPosition(), Vector3(0, -2.4f, 6));
     for (auto* p : ui->Confetti()->GetComponentsInChildren<platform::ParticleSystem>(true))
         EXPECT_TRUE(p->IsPlaying()) << p->Name();
     w.Step(10);

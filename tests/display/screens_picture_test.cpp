@@ -108,27 +108,28 @@ protected:
 
 // The regions below are shares of the picture (x from the left, y from the top) of the
 // layout at 540×960 (scripts/make-game-ui): the time panel at the top left, the coin
-// counter at the top right, the level progress between them, the score below them.
+// counter at the top right, the level progress on a row below them, then the score.
 
 TEST_F(ScreensPicture, TheRaceDisplayShowsTimeScoreCoinsAndProgressOverTheDrive) {
     Race(90, 2.5f);
     const Picture shot = Shot("race_display");
     ASSERT_TRUE(shot.Ok());
     EXPECT_EQ(shot.Width(), kWidth);
-    // The drive behind: sky between the top bar and the score.
-    EXPECT_GT(shot.Share(0.05f, 0.10f, 0.95f, 0.14f, Sky), 0.8f);
+    // The drive behind: sky under the time panel, beside the level progress.
+    EXPECT_GT(shot.Share(0.02f, 0.10f, 0.24f, 0.16f, Sky), 0.8f);
     // Time panel: dark, with white digits.
     EXPECT_GT(shot.Share(0.04f, 0.02f, 0.30f, 0.08f, Panel), 0.5f);
     EXPECT_GT(shot.Share(0.04f, 0.02f, 0.30f, 0.08f, White), 0.05f);
     // Coin counter: the yellow coin and white digits in a dark pill.
-    EXPECT_GT(shot.Share(0.735f, 0.038f, 0.765f, 0.058f, Yellow), 0.8f);
-    EXPECT_GT(shot.Share(0.78f, 0.02f, 0.96f, 0.08f, White), 0.05f);
-    // Level progress: "Level 5" in white, the bar's first segment full and the second part filled.
-    EXPECT_GT(shot.Share(0.35f, 0.02f, 0.65f, 0.05f, White), 0.05f);
-    EXPECT_GT(shot.Share(0.33f, 0.072f, 0.43f, 0.08f, Cyan), 0.7f);
-    EXPECT_LT(shot.Share(0.56f, 0.072f, 0.66f, 0.08f, Cyan), 0.1f);
+    EXPECT_GT(shot.Share(0.645f, 0.038f, 0.675f, 0.058f, Yellow), 0.8f);
+    EXPECT_GT(shot.Share(0.72f, 0.02f, 0.95f, 0.08f, White), 0.05f);
+    // Level progress, a row below: "Level 5" in white; of the bar (63 % done) the first
+    // segment full, the last one empty.
+    EXPECT_GT(shot.Share(0.35f, 0.095f, 0.65f, 0.125f, White), 0.05f);
+    EXPECT_GT(shot.Share(0.29f, 0.145f, 0.40f, 0.155f, Cyan), 0.7f);
+    EXPECT_LT(shot.Share(0.60f, 0.145f, 0.71f, 0.155f, Cyan), 0.1f);
     // The score, large and yellow, under the top bar.
-    EXPECT_GT(shot.Share(0.3f, 0.15f, 0.7f, 0.25f, Yellow), 0.08f);
+    EXPECT_GT(shot.Share(0.3f, 0.19f, 0.7f, 0.29f, Yellow), 0.08f);
 }
 
 TEST_F(ScreensPicture, TheSuccessScreenShowsTheLevelConfettiAndCoinsFlyingToTheCounter) {
@@ -151,7 +152,7 @@ TEST_F(ScreensPicture, TheSuccessScreenShowsTheLevelConfettiAndCoinsFlyingToTheC
     // Confetti pieces in colours the screens do not use, over the middle of the screen.
     EXPECT_GT(shot.Share(0.0f, 0.1f, 1.0f, 0.9f, ConfettiBluePink), 0.0005f);
     // Coins on their way between the multiplier and the counter, and the counter's coin.
-    EXPECT_GT(shot.Share(0.735f, 0.038f, 0.765f, 0.058f, Yellow), 0.8f);
+    EXPECT_GT(shot.Share(0.645f, 0.038f, 0.675f, 0.058f, Yellow), 0.8f);
     EXPECT_GT(shot.Share(0.45f, 0.05f, 0.8f, 0.4f, Yellow), 0.002f);
 }
 

@@ -39,20 +39,27 @@ void TweenAnimation::CheckFields(FieldReadContext& ctx) const {
     if (loops < kInfiniteLoops) ctx.Fail(fmt::format("loops {} is below -1 (for ever)", loops));
 }
 
+void TweenAnimation::Awake() { _targetWasSet = target != nullptr; }
+
 void TweenAnimation::Start() {
     if (playOnStart) Play();
 }
 
 void TweenAnimation::OnDestroy() { Kill(); }
 
+SceneObject& TweenAnimation::Driven() const {
+    SceneObject* o = target.Get();
+    return o ? *o : GetSceneObject();
+}
+
 bool TweenAnimation::ReadValue(Vector3& out) const {
-    Transform& t = GetTransform();
+    Transform& t = Driven().GetTransform();
     switch (kind) {
         case TweenAnimationKind::Move: out = t.Position(); return true;
         case TweenAnimationKind::LocalMove: out = t.LocalPosition(); return true;
         case TweenAnimationKind::Scale: out = t.LocalScale(); return true;
         case TweenAnimationKind::Fade:
-            if (Component* c = OpacityOwner(GetSceneObject())) {
+            if (Component* c = OpacityOwner(Driven())) {
                 out = Vector3(dynamic_cast<OpacityTarget*>(c)->Opacity(), 0.0f, 0.0f);
                 return true;
             }
@@ -62,19 +69,26 @@ bool TweenAnimation::ReadValue(Vector3& out) const {
 }
 
 void TweenAnimation::WriteValue(Vector3 value) {
-    Transform& t = GetTransform();
+    Transform& t = Driven().GetTransform();
     switch (kind) {
         case TweenAnimationKind::Move: t.SetPosition(value); break;
         case TweenAnimationKind::LocalMove: t.SetLocalPosition(value); break;
         case TweenAnimationKind::Scale: t.SetLocalScale(value); break;
         case TweenAnimationKind::Fade:
-            if (Component* c = OpacityOwner(GetSceneObject())) dynamic_cast<OpacityTarget*>(c)->SetOpacity(value.x);
+            if (Component* c = OpacityOwner(Driven())) dynamic_cast<OpacityTarget*>(c)->SetOpacity(value.x);
             break;
     }
 }
 
 void TweenAnimation::Play() {
     Kill();
+    // A target that was set and is gone is a broken reference, not "this object".
+    if (target != nullptr) _targetWasSet = true;
+    if (target == nullptr && _targetWasSet) {
+        Log::Error(
+            fmt::format("TweenAnimation on {}: its target is gone; nothing plays", ObjectPath(GetSceneObject())));
+        return;
+    }
     Vector3 now;
     if (!ReadValue(now)) {
         Log::Error(
@@ -92,7 +106,7 @@ void TweenAnimation::Play() {
     }
 
     Tweens& tweens = GetWorld().GetSystem<Tweens>();
-    Transform& t = GetTransform();
+    Transform& t = Driven().GetTransform();
     switch (kind) {
         case TweenAnimationKind::Move: _handle = tweens.Move(t, endValue, duration, TweenSpace::World, axes); break;
         case TweenAnimationKind::LocalMove:
@@ -100,7 +114,7 @@ void TweenAnimation::Play() {
             break;
         case TweenAnimationKind::Scale: _handle = tweens.ScaleTo(t, endValue, duration); break;
         case TweenAnimationKind::Fade: {
-            Component* c = OpacityOwner(GetSceneObject());
+            Component* c = OpacityOwner(Driven());
             _handle = tweens.Fade(*c, *dynamic_cast<OpacityTarget*>(c), endValue.x, duration);
             break;
         }

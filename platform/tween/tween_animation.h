@@ -15,6 +15,7 @@
 #include "platform/core/vector3.h"
 #include "platform/fields/enum_names.h"
 #include "platform/scene/component.h"
+#include "platform/scene/object.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/position_tween.h"
 #include "platform/tween/tween.h"
@@ -40,6 +41,8 @@ enum class TweenAnimationKind {
 class TweenAnimation : public Component {
 public:
     TweenAnimationKind kind = TweenAnimationKind::Move;
+    /// The object driven; empty: the animation's own object.
+    Ref<SceneObject> target;
     /// End value (or offset when relative, or start when from): metres or pixels for
     /// moves, a scale, or an opacity in x for fades.
     Vector3 endValue;
@@ -67,6 +70,7 @@ public:
 
     template <class V> void Fields(V& v) {
         v("kind", kind);
+        v("target", target);
         v("endValue", endValue);
         v("axes", axes);
         v("relative", relative);
@@ -84,11 +88,13 @@ public:
     /// without an opacity (checked when played: components may come later).
     void CheckFields(FieldReadContext& ctx) const;
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
     /// Restarts the animation from the beginning (see above). A Fade on an object with
-    /// nothing to fade logs one error naming the object and plays nothing.
+    /// nothing to fade, or a target that is gone, logs one error naming the object and
+    /// plays nothing.
     void Play();
     /// Stops it where it is, without the completion callback.
     void Kill();
@@ -104,12 +110,15 @@ public:
     static int PlayById(SceneObject& object, const std::string& id);
 
 private:
+    // The object driven: the target, else this one.
+    SceneObject& Driven() const;
     // The target's value now: position, local position, scale, or opacity in x.
     bool ReadValue(Vector3& out) const;
     void WriteValue(Vector3 value);
 
     TweenHandle _handle;
-    bool _hasOrigin = false;  // the value at the first play has been kept
+    bool _hasOrigin = false;     // the value at the first play has been kept
+    bool _targetWasSet = false;  // a target was given (so an empty one is a lost one)
     Vector3 _origin;
 };
 

@@ -177,8 +177,10 @@ struct CanvasSystem::Walk {
         if (!object.ActiveInHierarchy()) return;
         UIRect rect = parentRect;
         if (RectTransform* rt = object.GetComponent<RectTransform>()) {
-            if (platform::SafeArea* safe = object.GetComponent<platform::SafeArea>(); safe && safe->Enabled())
-                FitSafeArea(*rt);
+            if (const platform::SafeArea* safe = object.GetComponent<platform::SafeArea>(); safe && safe->Enabled())
+                platform::SafeArea::Fit(
+                    *rt, system.SafeArea(),
+                    {static_cast<float>(system.ScreenWidth()), static_cast<float>(system.ScreenHeight())});
             rt->Resolve(parentRect);
             rect = rt->Rect();
             if (CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
@@ -200,16 +202,6 @@ struct CanvasSystem::Walk {
             blocks = blocks && group->blocksRaycasts;
         }
         for (Transform* child : t.Children()) Element(*child, rect, alpha, blocks);
-    }
-
-    void FitSafeArea(RectTransform& rt) const {
-        const UIRect safe = system.SafeArea();
-        const auto w = static_cast<float>(system.ScreenWidth());
-        const auto h = static_cast<float>(system.ScreenHeight());
-        rt.anchorMin = Vector2(safe.x / w, safe.y / h);
-        rt.anchorMax = Vector2((safe.x + safe.width) / w, (safe.y + safe.height) / h);
-        rt.sizeDelta = Vector2::Zero();
-        rt.SetAnchoredPosition(Vector2::Zero());
     }
 
     void Draw(UIGraphic& g, Transform& t, const UIRect& rect, Color color) {

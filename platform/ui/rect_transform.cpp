@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/input/input.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+#include "platform/scene/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_system.h"
+#include "platform/ui/safe_area.h"
 
 namespace platform {
 
@@ -30,7 +36,41 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
     t.SetLocalPosition({_reference.x + position.x, _reference.y + position.y, local.z});
 }
 
+void RectTransform::EnsureResolved() const {
+    if (_resolved) return;
+    // A lazy first layout: the element is still the one the caller holds, only its cached
+    // rectangle and its Transform's x, y are written, as the canvas's next pass would.
+    auto& self = const_cast<RectTransform&>(*this);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    CanvasSystem* system = GetWorld().FindSystem<CanvasSystem>();
+    if (system) {
+        if (const Input* input = GetWorld().FindSystem<Input>())
+            system->SetScreenSize(input->ScreenWidth(), input->ScreenHeight());
+    }
+    const Vector2 screen =
+        system ? Vector2(static_cast<float>(system->ScreenWidth()), static_cast<float>(system->ScreenHeight()))
+               : Vector2(540.0f, 960.0f);
+    UIRect parentRect;
+    for (Transform* p = GetTransform().Parent(); p; p = p->Parent()) {
+        SceneObject& o = p->GetSceneObject();
+        if (Canvas* canvas = o.GetComponent<Canvas>()) {
+            canvas->Resolve(screen);
+            parentRect = canvas->Rect();
+            break;
+        }
+        if (const RectTransform* parent = o.GetComponent<RectTransform>()) {
+            parentRect = parent->Rect();
+            break;
+        }
+    }
+    if (system) {
+        if (const SafeArea* safe = GetSceneObject().GetComponent<SafeArea>(); safe && safe->Enabled())
+            SafeArea::Fit(self, system->SafeArea(), screen);
+    }
+    self.Resolve(parentRect);
+}
+
 void RectTransform::SetSize(Vector2 size) {
+    EnsureResolved();
     sizeDelta = Vector2(size.x - (anchorMax.x - anchorMin.x) * _parentSize.x,
                         size.y - (anchorMax.y - anchorMin.y) * _parentSize.y);
     _rect = UIRect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -46,8 +86,9 @@ void RectTransform::SetWorldPosition(Vector3 pixels) { GetTransform().SetPositio
 
 void RectTransform::WorldCorners(Vector3 (&corners)[4]) const {
     const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
-    const Vector2 lo = _rect.Min();
-    const Vector2 hi = _rect.Max();
+    const UIRect r = Rect();
+    const Vector2 lo = r.Min();
+    const Vector2 hi = r.Max();
     corners[0] = m.MultiplyPoint3x4({lo.x, lo.y, 0.0f});
     corners[1] = m.MultiplyPoint3x4({lo.x, hi.y, 0.0f});
     corners[2] = m.MultiplyPoint3x4({hi.x, hi.y, 0.0f});

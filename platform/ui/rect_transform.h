@@ -16,6 +16,10 @@
 // the element's placement: its world position is in screen pixels, origin bottom-left,
 // y up, and world-space setters (Transform::SetPosition, position tweens) move the
 // element — the next resolve keeps the move by folding it into the anchored position.
+//
+// An element read before its canvas first resolved it (made by a scene load or by code
+// during the frame) resolves itself and its parents on that first read, so its size and
+// corners are right from its Start on.
 #pragma once
 
 #include "platform/core/vector2.h"
@@ -66,9 +70,12 @@ public:
 
     /// The rectangle in the element's own space (pivot at the origin), canvas units, as
     /// of the last resolve.
-    UIRect Rect() const { return _rect; }
+    UIRect Rect() const {
+        EnsureResolved();
+        return _rect;
+    }
     /// Width and height in canvas units as of the last resolve.
-    Vector2 Size() const { return _rect.Size(); }
+    Vector2 Size() const { return Rect().Size(); }
     /// Makes the size `size` with the current anchors (changes sizeDelta; needs the
     /// parent's size, known after the first resolve).
     void SetSize(Vector2 size);
@@ -93,6 +100,9 @@ public:
     bool Resolved() const { return _resolved; }
 
 private:
+    // The first read before any resolve: resolves this element inside its parents as they
+    // are now (parent elements first, up to the canvas).
+    void EnsureResolved() const;
     // The anchors' reference point in the parent's space at the last resolve.
     Vector2 ReferencePoint(const UIRect& parentRect) const;
 

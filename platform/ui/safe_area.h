@@ -6,13 +6,19 @@
 // (CanvasSystem::SetSafeArea); without one it is the whole screen.
 #pragma once
 
+#include "platform/core/vector2.h"
 #include "platform/scene/component.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform {
 
 class SafeArea : public Component {
 public:
     bool IsBehaviour() const override { return false; }
+
+    /// Sets an element's anchors to a safe area given in pixels of a screen of that size,
+    /// with no size delta or offset (what the canvas does to a SafeArea's element).
+    static void Fit(RectTransform& rect, const UIRect& safeArea, Vector2 screen);
 };
 
 }  // namespace platform

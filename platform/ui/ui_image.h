@@ -31,11 +31,12 @@ public:
     /// shorter side. Flat colours only (a sprite draws square).
     float cornerRadius = 0.0f;
 
+    // "type" names the component in scene files, so the image type is "imageType" there.
     template <class V> void Fields(V& v) {
         v("sprite", sprite);
         v("color", color);
         v("raycastTarget", raycastTarget);
-        v("type", type);
+        v("imageType", type);
         v("fillMethod", fillMethod);
         v("fillAmount", fillAmount);
         v("fillOrigin", fillOrigin);

@@ -30,6 +30,8 @@ protected:
     }
     void Advance(float dt) { tweens.Update(dt, dt); }
 
+public:
+    // The world and targets, read by the tests.
     trike_test::TestWorld w;
     Tweens& tweens = w.Tweens();
     Transform& parent;
@@ -242,6 +244,9 @@ protected:
         a.playOnStart = false;
         return a;
     }
+
+public:
+    // The world and targets, read by the tests.
     trike_test::TestWorld w;
 };
 
@@ -305,6 +310,25 @@ TEST_F(TweenAnimations, PlayAllOnAnObjectAndInItsDescendants) {
     EXPECT_EQ(deep.GetTransform().LocalPosition(), Vector3(0, 0, 3));
     EXPECT_EQ(hidden.GetTransform().LocalPosition(), Vector3(0, 0, 0));
     EXPECT_EQ(TweenAnimation::PlayById(left, "none"), 0);
+}
+
+TEST_F(TweenAnimations, ATargetObjectIsDrivenInsteadOfItsOwnAndALostOneIsReported) {
+    SceneObject& source = w.Object("CoinSource");
+    SceneObject& coin = w.Object("Coin");
+    TweenAnimation& pop = Add(source, TweenAnimationKind::Scale, {2, 2, 2}, 0.1f);
+    pop.target = coin;
+    pop.Play();
+    w.Step(10);
+    EXPECT_EQ(coin.GetTransform().LocalScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(source.GetTransform().LocalScale(), Vector3(1, 1, 1));
+
+    w.world.Destroy(coin);
+    w.Step();
+    pop.Play();
+    EXPECT_FALSE(pop.IsPlaying());
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, "target is gone"));
+    w.Step(10);
+    EXPECT_EQ(source.GetTransform().LocalScale(), Vector3(1, 1, 1)) << "not its own object instead";
 }
 
 TEST_F(TweenAnimations, FadesDriveTheObjectsOpacityOrReportThatThereIsNone) {

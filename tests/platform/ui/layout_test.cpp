@@ -113,6 +113,21 @@ TEST(CanvasLayout, ChildrenLayOutInTheirParentsRectangle) {
     EXPECT_EQ(bar.sizeDelta, Vector2(-300, 30));
 }
 
+TEST(CanvasLayout, AnElementReadBeforeItsFirstLayoutResolvesOnTheFirstRead) {
+    UiWorld u;
+    u.input.SetScreenSize(1080, 1920);
+    u.Step();
+    Canvas& canvas = u.AddCanvas("Canvas");
+    RectTransform& bar = u.AddRect("Bar", canvas, {0, 0}, {1, 0}, {0, 0}, {0, 10}, {-40, 30});
+    RectTransform& segment = u.AddRect("Segment", bar, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0});
+    // No frame yet: the sizes a Start would read are already those of the screen.
+    EXPECT_EQ(segment.Size(), Vector2(250, 30));
+    EXPECT_EQ(bar.Size(), Vector2(500, 30));
+    EXPECT_EQ(segment.ScreenRect(), (UIRect{0, 20, 500, 60}));
+    u.Step();
+    EXPECT_EQ(segment.ScreenRect(), (UIRect{0, 20, 500, 60})) << "the canvas's pass agrees";
+}
+
 TEST(CanvasLayout, WorldPositionIsScreenPixelsAndWorldMovesAreKept) {
     UiWorld u;
     Canvas& canvas = u.AddCanvas("Canvas");

@@ -99,6 +99,8 @@ protected:
         return Picture(path);
     }
 
+public:
+    // The world and what the tests read.
     // The window first: the world's GL objects go before its context.
     platform::Window window;
     trike_test::TestWorld w;

@@ -22,6 +22,8 @@ protected:
     float Scale() const { return bump->GetTransform().LocalScale().x; }
 
     static constexpr float kDt = 0.03125f;  // exact in binary: 8 frames make the bump
+public:
+    // The world and what the tests read.
     trike_test::TestWorld w;
     Bumpable* bump = nullptr;
 };

@@ -79,6 +79,8 @@ protected:
     }
     platform::CanvasSystem& Canvases() { return w.world.GetSystem<platform::CanvasSystem>(); }
 
+public:
+    // The world and what the tests read.
     trike_test::TestWorld w;
     platform::Camera* camera = nullptr;
     platform::SceneObject* root = nullptr;

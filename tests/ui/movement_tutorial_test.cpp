@@ -4,6 +4,8 @@
 // tutorial is on screen and overlapping tutorials leave the time scale as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/globals.h"
 #include "game/main_controller.h"
 #include "platform/tween/tweens.h"
@@ -29,7 +31,7 @@ protected:
         w.Step();
     }
     // Real seconds pass (whatever the time scale).
-    void Seconds(float s) { w.Step(static_cast<int>(s * 60.0f + 0.5f)); }
+    void Seconds(float s) { w.Step(static_cast<int>(std::lround(s * 60.0f))); }
     static void ExpectAt(const platform::UIRect& got, const platform::UIRect& want, float dy = 0) {
         EXPECT_NEAR(got.x, want.x, 0.5f);
         EXPECT_NEAR(got.y, want.y + dy, 0.5f);
@@ -39,6 +41,8 @@ protected:
         return r.y >= 0 && r.y + r.height <= kHeight && r.x >= 0 && r.x + r.width <= kWidth;
     }
 
+public:
+    // The world and what the tests read.
     platform::UIRect leftHome;
     platform::UIRect rightHome;
 };
@@ -113,6 +117,8 @@ protected:
         w.Step();
     }
 
+public:
+    // The world and what the tests read.
     MainController* controller = nullptr;
 };
 

@@ -50,6 +50,8 @@ protected:
     bool Shown(platform::Component* c) const { return c->GetSceneObject().ActiveInHierarchy(); }
     const std::string& TextOf(const std::string& path) const { return Get<platform::UIText>(path).text; }
 
+public:
+    // The world and what the tests read.
     ResultProbe* probe = nullptr;
 };
 

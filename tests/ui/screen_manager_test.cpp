@@ -35,6 +35,8 @@ protected:
     }
     bool Shown(int i) const { return all[static_cast<size_t>(i)]->GetSceneObject().ActiveSelf(); }
 
+public:
+    // The world and what the tests read.
     trike_test::TestWorld w;
     std::vector<ScreenBase*> all;
     ScreenManager* manager = nullptr;

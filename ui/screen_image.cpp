@@ -1,5 +1,0 @@
-#include "ui/screen_image.h"
-
-#include "platform/scene/registry.h"
-
-TRIKE_COMPONENT(ScreenImage);

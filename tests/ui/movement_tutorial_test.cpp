@@ -8,6 +8,7 @@
 
 #include "game/globals.h"
 #include "game/main_controller.h"
+#include "platform/tween/tween_animation.h"
 #include "platform/tween/tweens.h"
 #include "tests/ui/game_ui_fixture.h"
 
@@ -61,6 +62,20 @@ TEST_F(MovementTutorialTest, AHintSlidesInFromBelowAndOutAgainOnRealTime) {
     Seconds(0.55f);
     EXPECT_TRUE(At(kLeft).ActiveSelf()) << "moved out of view, still active";
     ExpectAt(ScreenRectOf(kLeft), leftHome, -1000);
+}
+
+TEST_F(MovementTutorialTest, ShowingAHintPlaysTheOverlaysAnimationsAndHidingLeavesTheOtherHintAlone) {
+    auto& hand = Get<platform::TweenAnimation>("Race Canvas/Safe Area/Movement Tutorial/Drag Hint/Hand");
+    hand.Kill();
+    ASSERT_FALSE(hand.IsPlaying());
+    overlay->ShowLeftTurn();
+    EXPECT_TRUE(hand.IsPlaying());
+    Seconds(0.6f);
+    const platform::Vector3 right = At(kRight).GetTransform().Position();
+    overlay->HideTurns();
+    Seconds(0.6f);
+    EXPECT_FALSE(At(kRight).ActiveSelf());
+    EXPECT_EQ(At(kRight).GetTransform().Position(), right) << "an inactive hint is not moved";
 }
 
 TEST_F(MovementTutorialTest, AHintShownAgainAfterItsHideComesBackToItsPlace) {

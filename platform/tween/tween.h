@@ -1,6 +1,6 @@
 // One tween: a value of some target driven from its start to an end value over a
 // duration, after an optional delay, with an ease and loops. This base keeps the
-// timing; each kind (scale, later position, float, opacity) says how to read its
+// timing; each kind (position, jump, scale, opacity, float) says how to read its
 // start value, write an eased progress and tell whether its target still exists.
 //
 // Timing, in seconds of the tween's clock (game time, or real time ignoring the time

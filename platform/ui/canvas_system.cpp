@@ -388,6 +388,11 @@ Button* CanvasSystem::ButtonAt(World& world, Vector2 pixels) {
 
 Button* CanvasSystem::PressedButton() const { return _pressed.Get(); }
 
+bool CanvasSystem::PointerOverUI(World& world) {
+    const Input* input = world.FindSystem<Input>();
+    return input && HitTest(world, input->CurrentFrame().pointerPosition) != nullptr;
+}
+
 void CanvasSystem::HandlePointer(World& world) {
     Input* input = world.FindSystem<Input>();
     if (!input) return;

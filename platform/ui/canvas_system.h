@@ -77,6 +77,10 @@ public:
     Button* ButtonAt(World& world, Vector2 pixels);
     /// The button being pressed now, or nullptr.
     Button* PressedButton() const;
+    /// This frame's pointer position is over an element the pointer hits (a panel, an
+    /// image, a button), whether or not it is down. Game code that must not act on taps
+    /// over the canvas at all can ask this; presses on buttons are already claimed.
+    bool PointerOverUI(World& world);
 
     // ---- Fonts ----
     /// The font of a style, read on first use; nullptr (and one error naming the file)

@@ -119,9 +119,13 @@ TEST(ButtonHits, AHigherCanvasIsOnTopAndAPlainImageBlocksWhatIsBeneath) {
     Tap(u, {270, 480});
     EXPECT_EQ(clicks, 0) << "the popup's backdrop is on top";
     EXPECT_EQ(u.Canvases().HitTest(u.world.world, {270, 480}), &cover);
+    EXPECT_TRUE(u.Canvases().PointerOverUI(u.world.world));
     cover.GetSceneObject().SetActive(false);
     Tap(u, {270, 480});
     EXPECT_EQ(clicks, 1);
+    u.PointerAt({5, 5});
+    u.Step();
+    EXPECT_FALSE(u.Canvases().PointerOverUI(u.world.world));
 }
 
 TEST(ButtonHits, AChildElementPressesItsButtonAndTextLetsThePointerThrough) {

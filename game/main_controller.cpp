@@ -23,9 +23,6 @@
 #include "vehicles/player_controller.h"
 
 TRIKE_COMPONENT(MainController);
-// The result screens' next-level and restart events are bound to these in the scene.
-TRIKE_MESSAGE(MainController, NextLevelReload);
-TRIKE_MESSAGE(MainController, RestartLevel);
 
 namespace {
 

@@ -23,6 +23,9 @@
 #include "vehicles/player_controller.h"
 
 TRIKE_COMPONENT(MainController);
+// The result screens' buttons name these in the scene.
+TRIKE_MESSAGE(MainController, NextLevelReload);
+TRIKE_MESSAGE(MainController, RestartLevel);
 
 namespace {
 

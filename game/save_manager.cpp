@@ -31,8 +31,12 @@ SaveManager::SaveFileBytes SaveManager::ReadSaveFile() const {
     platform::ReadResult read = platform::ReadFile(path.path, platform::kNrbfMaxStreamBytes);
     if (read.missing) {
         file.missing = true;
+    } else if (read.tooLarge) {
+        // Larger than any save record can be: undecodable like any other bad content, so a
+        // fresh record follows without a message, and the next save replaces the file.
     } else if (!read.Ok()) {
-        // Present but unreadable (no permission, a directory, too large): a fresh record.
+        // Present but unreadable (no permission, a directory): a fresh record, and the
+        // reason in the log, since the next save may fail the same way.
         platform::Log::Warning(read.error);
     } else {
         file.bytes = std::move(read.bytes);

@@ -4,7 +4,10 @@
 //   trikerace --headless --frames 600 --profile
 //   trikerace --headless --scene assets/scenes/demo_drive.json --frames 120 --screenshot shot.png
 //   trikerace --headless --scene assets/scenes/demo_drive.json --script drag.txt --frames 600
+//   trikerace --headless --scene assets/scenes/demo_drive.json --autopilot --frames 2400
 //
+// --autopilot lets a bot drive the player's trike through the pointer (vehicles/autopilot.h);
+// like a script, it steps a fixed 1/60 s a frame in the window too.
 // --script plays a pointer script (platform/input/input_script.h) in place of the pointer,
 // headless or in the window. Its steps are counted in frames, so a scripted window run
 // also steps a fixed 1/60 s a frame: it plays the same on a fast machine and a loaded
@@ -32,6 +35,7 @@
 #include "platform/app/window.h"
 #include "platform/core/log.h"
 #include "platform/fields/quote.h"
+#include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/gl/gl_backend.h"
@@ -40,6 +44,7 @@
 #include "platform/scene/world.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/temp_files.h"
+#include "vehicles/autopilot.h"
 #include "vehicles/trike_vehicle.h"
 
 namespace {
@@ -67,7 +72,7 @@ std::string WriteScreenshot(platform::RenderSystem& render, const std::string& p
 int main(int argc, char** argv) {
     platform::CommandLine cl;
     cl.Flag("--headless", false, "run without a window")
-        .Flag("--autopilot", false, "(not available yet) a bot drives the player's trike")
+        .Flag("--autopilot", false, "a bot drives the player's trike through the pointer")
         .Flag("--frames", true, "number of frames to run, then quit")
         .Flag("--scene", true, "scene file to load instead of the boot scene")
         .Flag("--seed", true, "seed of the shared random generator (for reproducible runs)")
@@ -84,10 +89,8 @@ int main(int argc, char** argv) {
         cl.Parse(std::vector<std::string>(argv + 1, argv + argc));
         if (!cl.Positional().empty())
             throw platform::CommandLineError("unexpected argument " + platform::Quoted(cl.Positional()[0]));
-        // Accepted by the parser so that --help lists them, refused until they are built.
-        if (cl.Has("--autopilot"))
-            throw platform::CommandLineError(
-                "--autopilot is not available yet: there are no trikes for a bot to drive");
+        if (cl.Has("--autopilot") && cl.Has("--script"))
+            throw platform::CommandLineError("--autopilot and --script both drive the pointer: give one of them");
         if (cl.Has("--screenshot")) {
             const std::string shot = *cl.Value("--screenshot");
             if (shot.empty()) throw platform::CommandLineError("--screenshot needs a file name");
@@ -162,6 +165,10 @@ int main(int argc, char** argv) {
     platform::Engine engine({.assetDirectory = TRIKE_ASSET_DIR, .seed = seed, .input = input});
     platform::World& world = engine.GetWorld();
     platform::FrameLoop& loop = engine.Loop();
+    // The autopilot's pointer in place of the source's; the source still gives the keys,
+    // the screen size and the window's events.
+    std::optional<Autopilot> autopilot;
+    if (cl.Has("--autopilot")) world.GetSystem<platform::Input>().SetSource(&autopilot.emplace(world, input));
     platform::RenderSystem& render = world.GetSystem<platform::RenderSystem>();
     if (window) {
         render.SetBackend(std::make_unique<platform::GlBackend>(
@@ -177,9 +184,15 @@ int main(int argc, char** argv) {
     } catch (const platform::SceneFileError& e) {
         return Fail(e.what());
     }
-    platform::Vector3 trikeStart;
-    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere)
-        trikeStart = trike->Sphere->Position();
+    // Where the trike stood when it first appeared: at once for a level scene, after the
+    // boot scene's loader has loaded the level otherwise.
+    std::optional<platform::Vector3> trikeStart;
+    const auto noteTrikeStart = [&world, &trikeStart] {
+        if (trikeStart) return;
+        if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere)
+            trikeStart = trike->Sphere->Position();
+    };
+    noteTrikeStart();
     // The application has focus from its first frame; components see that as a focus event.
     loop.NotifyFocus(true);
 
@@ -188,7 +201,7 @@ int main(int argc, char** argv) {
         // Until the window closes, or for --frames frames; each frame as long as it really
         // took, or a fixed 1/60 s when a script plays the pointer.
         const bool limited = cl.Has("--frames");
-        const bool fixedFrames = cl.Has("--script");
+        const bool fixedFrames = cl.Has("--script") || cl.Has("--autopilot");
         auto last = std::chrono::steady_clock::now();
         while ((!limited || ran < frames) && !window->QuitRequested()) {
             const auto now = std::chrono::steady_clock::now();
@@ -197,6 +210,7 @@ int main(int argc, char** argv) {
                 ran == 0 || fixedFrames ? kHeadlessFrameTime : std::chrono::duration<float>(now - last).count();
             last = now;
             loop.Step(dt);
+            noteTrikeStart();
             ++ran;
             // The window's focus and minimise events, polled during the frame, reach the
             // components as the application's focus and pause.
@@ -228,6 +242,7 @@ int main(int argc, char** argv) {
                 window->TakeApplicationEvents();
             }
             loop.Step(kHeadlessFrameTime);
+            noteTrikeStart();
         }
         if (const auto shot = cl.Value("--screenshot"); shot && window) {
             if (const std::string error = WriteScreenshot(render, *shot); !error.empty()) return Fail(error);
@@ -236,11 +251,11 @@ int main(int argc, char** argv) {
     loop.NotifyQuit();
     frames = ran;
     if (cl.Has("--profile")) std::printf("%s", profile.Report().c_str());
-    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere) {
+    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere && trikeStart) {
         // Straight-line distance from where the trike stood at start, metres.
         const platform::Vector3 at = trike->Sphere->Position();
         std::printf("Trike at (%.1f, %.1f, %.1f), %.1f m from its start, %s\n", at.x, at.y, at.z,
-                    (at - trikeStart).Magnitude(), trike->OnGround() ? "on the ground" : "off the ground");
+                    (at - *trikeStart).Magnitude(), trike->OnGround() ? "on the ground" : "off the ground");
     }
     std::printf("Ran %lld frames of %s\n", static_cast<long long>(frames),
                 platform::Quoted(scenePath, platform::kShownPathMaxChars).c_str());

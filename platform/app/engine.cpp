@@ -1,5 +1,6 @@
 #include "platform/app/engine.h"
 
+#include "platform/anim/animators.h"
 #include "platform/camera/camera_director.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
@@ -32,6 +33,7 @@ Engine::Engine(const EngineOptions& options) {
     _world.SetPlaying(options.playing);
     // Registration order is stepping order within a phase.
     _world.AddSystem<Input>(options.input);
+    _world.AddSystem<Animators>();
     _world.AddSystem<CameraDirector>();
     _world.AddSystem<Tweens>();
     _world.AddSystem<Physics>();

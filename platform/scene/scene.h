@@ -47,6 +47,9 @@ struct AsyncOperation {
     bool done = false;
     /// Empty on success; the reason otherwise (the operation is done either way).
     std::string error;
+    /// A failed load is logged as an error unless this is cleared before the load is
+    /// carried out, by a caller that reports the failure in its own words.
+    bool logError = true;
     bool Done() const { return done; }
 };
 

@@ -598,7 +598,7 @@ void World::RunDestroyAndLoads() {
                 LoadSceneFile(ScenePath(op.name), op.mode);
             } catch (const std::exception& e) {
                 op.op->error = e.what();
-                Log::Error(e.what());
+                if (op.op->logError) Log::Error(e.what());
             }
         }
         op.op->done = true;

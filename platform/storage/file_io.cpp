@@ -211,8 +211,10 @@ ReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
         return fail(fmt::format("it is {}, not a regular file", KindOf(info.st_mode)));
     }
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        return fail(fmt::format("it holds {} bytes, more than the limit of {}", static_cast<long long>(info.st_size),
-                                maxBytes));
+        ReadResult result = fail(fmt::format("it holds {} bytes, more than the limit of {}",
+                                             static_cast<long long>(info.st_size), maxBytes));
+        result.tooLarge = true;
+        return result;
     }
 
     // The file may grow while it is read (or report no size at all, like some system files):
@@ -224,7 +226,10 @@ ReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
     for (;;) {
         if (filled == bytes.size()) {
             if (bytes.size() > maxBytes) {
-                return fail(fmt::format("it grew beyond the limit of {} bytes while being read", maxBytes));
+                ReadResult result =
+                    fail(fmt::format("it grew beyond the limit of {} bytes while being read", maxBytes));
+                result.tooLarge = true;
+                return result;
             }
             bytes.resize(bytes.size() + std::min(kGrowStep, hardLimit - bytes.size()));
         }

@@ -31,6 +31,8 @@ struct ReadResult {
     std::string problem;
     /// True when the read failed because no file exists at the path.
     bool missing = false;
+    /// True when the read failed because the file holds more than the caller's limit.
+    bool tooLarge = false;
 
     bool Ok() const { return bytes.has_value(); }
 };

@@ -668,9 +668,9 @@ NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes, const NrbfCla
     if (record.className != shape.className) {
         mismatch =
             fmt::format("the class is {}, expected {}", DoubleQuoted(record.className), DoubleQuoted(shape.className));
-    } else if (record.libraryName != shape.libraryName) {
+    } else if (shape.libraryName && record.libraryName != *shape.libraryName) {
         mismatch = fmt::format("the library is {}, expected {}", DoubleQuoted(record.libraryName),
-                               DoubleQuoted(shape.libraryName));
+                               DoubleQuoted(*shape.libraryName));
     } else if (record.members.size() != shape.members.size()) {
         mismatch = fmt::format("class {} has {} members, expected {}", DoubleQuoted(record.className),
                                record.members.size(), shape.members.size());

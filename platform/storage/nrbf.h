@@ -2,7 +2,7 @@
 // to the one shape the game stores: a single class record whose members are Boolean, Int32
 // or Int64 primitives or strings (possibly null). The stream, in order:
 //   SerializationHeader (root id 1, header id -1, version 1.0)
-//   BinaryLibrary       (library id 2, kNrbfLibraryName)
+//   BinaryLibrary       (library id 2, the library name: kNrbfLibraryName when writing)
 //   ClassWithMembersAndTypes (object id 1, class name, member names and types, library id 2)
 //   member values       (primitives inline; each string a BinaryObjectString with the next
 //                        free object id from 3 on, or ObjectNull)
@@ -23,9 +23,10 @@
 
 namespace platform {
 
-/// Name of the code library the class records are declared in; written and required on read.
-inline constexpr std::string_view kNrbfLibraryName =
-    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+/// Name of the code library the game's class records are declared in, written into every
+/// stream the game makes. Readers take a stream under any library name unless a shape asks
+/// for one, so saves written under an earlier name still read.
+inline constexpr std::string_view kNrbfLibraryName = "trikerace-game";
 /// Largest stream the reader accepts, in bytes (a save record is about 200).
 inline constexpr std::size_t kNrbfMaxStreamBytes = 64 * 1024;
 /// Most members a class record may have.
@@ -66,10 +67,11 @@ struct NrbfMemberShape {
     NrbfType type = NrbfType::Int32;
 };
 
-/// The class name, library and ordered member list a stream must have.
+/// The class name, library and ordered member list a stream must have. With no library
+/// name, a stream under any library name matches.
 struct NrbfClassShape {
     std::string className;
-    std::string libraryName = std::string(kNrbfLibraryName);
+    std::optional<std::string> libraryName;
     std::vector<NrbfMemberShape> members;
 };
 
@@ -112,8 +114,8 @@ NrbfWriteResult WriteNrbfRecord(const NrbfClassRecord& record);
 
 /// Decodes a stream of exactly the shape above with any class name, library and members.
 NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes);
-/// The same, and the record must match `shape`: class name, library name, member names,
-/// types and order.
+/// The same, and the record must match `shape`: class name, library name (when the shape
+/// names one), member names, types and order.
 NrbfReadResult ReadNrbfRecord(std::span<const std::uint8_t> bytes, const NrbfClassShape& shape);
 
 }  // namespace platform

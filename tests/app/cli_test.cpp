@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "--headless --frames 120 --scene '" + std::string(TRIKE_ASSET_DIR) +
                     "/scenes/demo_drive.json' --script '" + Data("input/demo_drive_hold.txt") + "'",
                 0, "m from its start, on the ground"},
+        CliCase{
+            "AutopilotDrive",
+            "--headless --frames 120 --autopilot --scene '" + std::string(TRIKE_ASSET_DIR) + "/scenes/demo_drive.json'",
+            0, "m from its start, on the ground"},
         CliCase{"MissingScript", "--headless --script '" + Data("input/nowhere.txt") + "'", 2, "nowhere.txt"},
         CliCase{"BadScriptLine", "--headless --script '" + Data("input/bad_action.txt") + "'", 2,
                 "bad_action.txt line 2: unknown action 'wiggle'"},
@@ -113,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--headless --frames 1 --data-dir '" + Data("scenes/cli_hierarchy.json") + "/saves/more'", 2,
                 "--data-dir \"" + Data("scenes/cli_hierarchy.json") + "/saves/more\" cannot be created: \"" +
                     Data("scenes/cli_hierarchy.json") + "\" is not a directory"},
-        // Listed by --help, refused until they are built.
-        CliCase{"Autopilot", "--headless --autopilot --frames 5", 2, "--autopilot is not available yet: "},
+        CliCase{"AutopilotAndScript", "--headless --autopilot --script '" + Data("input/demo_drive_hold.txt") + "'", 2,
+                "--autopilot and --script both drive the pointer: give one of them"},
         // A headless picture is drawn offscreen, which still takes a display.
         CliCase{"ScreenshotHeadlessWithoutDisplay", "--headless --frames 5 --screenshot shot.png", 2,
                 "--screenshot needs a display to draw the picture, also with --headless: none is named",
@@ -123,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--screenshot needs at least one frame"},
         CliCase{"HeadlessScreenshotWithoutFrames", "--headless --frames 0 --screenshot shot.png", 2,
                 "--screenshot needs at least one frame"},
-        CliCase{"HelpMarksAutopilot", "--help", 0, "--autopilot\n      (not available yet)"},
+        CliCase{"HelpListsAutopilot", "--help", 0, "--autopilot\n      a bot drives the player's trike"},
         CliCase{"HelpListsProfile", "--help", 0, "--profile\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -130,6 +130,7 @@ protected:
         controller->gameUi = gameUi;
         controller->player = player;
         controller->tutorialScreen = overlay;
+        AddToGameScene(main);
         main.SetActive(true);
         w.SetActiveScene(boot);
 
@@ -141,6 +142,10 @@ protected:
         g_journal.clear();
         events.clear();
     }
+
+    /// Adds what a test needs to the game scene (the active scene during the call); `main`
+    /// is the controller's object, still inactive.
+    virtual void AddToGameScene(platform::SceneObject& /*main*/) {}
 
     /// Steps frames until `seconds` of real time have passed.
     void StepSeconds(float seconds) { world->Step(static_cast<int>(std::lround(seconds * 60.0f))); }

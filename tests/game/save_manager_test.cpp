@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ TEST_F(SaveManagerTest, AnUndecodableFileGivesAFreshRecordWithBothStampsAndIsRep
         {"another record type", Encode(other)},
         {"an extra member", Encode(extraMember)},
         {"a member of another type", Encode(wrongType)},
+        {"a file over the size limit", std::vector<std::uint8_t>(platform::kNrbfMaxStreamBytes + 1, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -144,6 +146,56 @@ TEST_F(SaveManagerTest, AFileWrittenByTheGameReadsBackByteForByteTheSameRecord) 
     EXPECT_EQ(back->startDate, "-8584000000000000000");
     EXPECT_EQ(back->lastLaunchDate, launchStamp) << "the clock is pinned, so the new stamp is the same";
     EXPECT_EQ(Encode(back->ToRecord()), written);
+}
+
+// A save file as the game wrote it before its streams named the game's own library: level
+// 6, 321 coins, rules shown, no start stamp, launch stamp "-8585867725183541248".
+std::vector<std::uint8_t> EarlierSaveFile() {
+    std::vector<std::uint8_t> b = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00,
+                                   0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x02, 0x00, 0x00, 0x00, 0x46};
+    const auto text = [&b](std::string_view t) { b.insert(b.end(), t.begin(), t.end()); };
+    text("Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+    b.insert(b.end(), {0x05, 0x01, 0x00, 0x00, 0x00, 0x08});
+    text("SaveData");
+    b.insert(b.end(), {0x05, 0x00, 0x00, 0x00, 0x05});
+    text("level");
+    b.push_back(0x05);
+    text("coins");
+    b.push_back(0x0A);
+    text("rulesShown");
+    b.push_back(0x09);
+    text("startDate");
+    b.push_back(0x0E);
+    text("lastLaunchDate");
+    b.insert(b.end(), {0x00, 0x00, 0x00, 0x01, 0x01, 0x08, 0x08, 0x01, 0x02, 0x00, 0x00, 0x00});
+    b.insert(b.end(), {0x06, 0x00, 0x00, 0x00, 0x41, 0x01, 0x00, 0x00, 0x01, 0x0A});
+    b.insert(b.end(), {0x06, 0x03, 0x00, 0x00, 0x00, 0x14});
+    text("-8585867725183541248");
+    b.push_back(0x0B);
+    return b;
+}
+
+TEST_F(SaveManagerTest, ASaveWrittenUnderTheEarlierLibraryNameStillLoadsAndIsRewrittenUnderOurs) {
+    const std::vector<std::uint8_t> earlier = EarlierSaveFile();
+    ASSERT_EQ(earlier.size(), 208u);
+    WriteBytes(DataFile("game.save"), earlier);
+
+    SaveManager& manager = SaveManager::Instance();
+    SaveData* data = manager.Get<SaveData>();
+    EXPECT_EQ(data->level, 6);
+    EXPECT_EQ(data->coins, 321);
+    EXPECT_TRUE(data->rulesShown);
+    EXPECT_EQ(data->startDate, std::nullopt) << "read, not made afresh";
+    EXPECT_TRUE(world->log.Entries().empty());
+
+    // The next save names the game's own library; it reads back the same record.
+    ASSERT_TRUE(manager.SaveGame(*data));
+    const std::vector<std::uint8_t> ours = FileBytes(DataFile("game.save"));
+    const platform::NrbfReadResult decoded = platform::ReadNrbfRecord(ours);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.record->libraryName, "trikerace-game");
+    Restart();
+    EXPECT_EQ(SaveManager::Instance().Get<SaveData>()->coins, 321);
 }
 
 TEST_F(SaveManagerTest, AnInterruptedSaveLeavesThePreviousSaveIntact) {

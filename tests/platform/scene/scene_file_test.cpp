@@ -268,6 +268,15 @@ TEST_F(SceneFiles, FailedAsyncLoadEndsWithItsErrorAndLeavesTheLoadedScenes) {
     EXPECT_EQ(LogWith("OnDestroy"), Calls{});
 }
 
+TEST_F(SceneFiles, AFailedAsyncLoadWhoseCallerReportsItIsNotLogged) {
+    auto op = w.world.LoadSceneAsync("no_such_scene", LoadSceneMode::Additive);
+    op->logError = false;
+    w.Step();
+    EXPECT_TRUE(op->Done());
+    EXPECT_NE(op->error.find("no_such_scene.json"), std::string::npos) << op->error;
+    EXPECT_TRUE(w.log.Messages(platform::LogLevel::Error).empty());
+}
+
 TEST_F(SceneFiles, SingleModeLoadReplacesEveryLoadedSceneButKeepsSurvivors) {
     auto& globals = w.Add<Probe>("Globals");
     w.world.DontDestroyOnLoad(globals.GetSceneObject());

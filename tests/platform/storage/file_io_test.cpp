@@ -159,6 +159,7 @@ TEST(ReadFile, ReadsUpToTheLimit) {
     const ReadResult over = ReadFile(path, 4);
     EXPECT_FALSE(over.Ok());
     EXPECT_FALSE(over.missing);
+    EXPECT_TRUE(over.tooLarge);
     EXPECT_NE(over.error.find(path.string()), std::string::npos) << over.error;
     EXPECT_NE(over.error.find("5 bytes, more than the limit of 4"), std::string::npos) << over.error;
 
@@ -178,6 +179,7 @@ TEST(ReadFile, RefusesWhatIsNotARegularFile) {
     const ReadResult directory = ReadFile(dir.Path(), 1024);
     EXPECT_FALSE(directory.Ok());
     EXPECT_FALSE(directory.missing);
+    EXPECT_FALSE(directory.tooLarge);
     EXPECT_NE(directory.error.find("is a directory"), std::string::npos) << directory.error;
 
     // A named pipe would block a plain open until a writer appears; it is refused at once.

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,10 +19,16 @@ using Bytes = std::vector<std::uint8_t>;
 void Append(Bytes& bytes, std::string_view text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
 void Append(Bytes& bytes, std::initializer_list<std::uint8_t> more) { bytes.insert(bytes.end(), more); }
 
-// The game's save record: its own fields first, then those of its base record.
+// The library name the game's streams carried before they named the game's own library;
+// the golden stream below is spelt with it, byte for byte as the writer made it then.
+constexpr std::string_view kEarlierLibraryName =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+// The game's save record: its own fields first, then those of its base record, under any
+// library name.
 NrbfClassShape SaveShape() {
     return {"SaveData",
-            std::string(kNrbfLibraryName),
+            std::nullopt,
             {{"level", NrbfType::Int32},
              {"coins", NrbfType::Int32},
              {"rulesShown", NrbfType::Boolean},
@@ -28,10 +36,12 @@ NrbfClassShape SaveShape() {
              {"lastLaunchDate", NrbfType::String}}};
 }
 
+// A save record as the game spelt it under the earlier library name.
 NrbfClassRecord SaveRecord(std::int32_t level, std::int32_t coins, bool rulesShown,
                            std::optional<std::string> startDate, std::optional<std::string> lastLaunchDate) {
     NrbfClassRecord record;
     record.className = "SaveData";
+    record.libraryName = std::string(kEarlierLibraryName);
     record.members = {NrbfMember::Int32("level", level), NrbfMember::Int32("coins", coins),
                       NrbfMember::Boolean("rulesShown", rulesShown),
                       NrbfMember::String("startDate", std::move(startDate)),
@@ -53,7 +63,7 @@ Bytes GoldenSaveStream() {
     Append(b, {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     // [17] BinaryLibrary: type 12, LibraryId 2, LibraryName of 70 (0x46) bytes.
     Append(b, {0x0C, 0x02, 0x00, 0x00, 0x00, 0x46});
-    Append(b, "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+    Append(b, kEarlierLibraryName);
     // [93] ClassWithMembersAndTypes: type 5, ObjectId 1, Name "SaveData" (8 bytes), MemberCount 5.
     Append(b, {0x05, 0x01, 0x00, 0x00, 0x00, 0x08});
     Append(b, "SaveData");
@@ -113,6 +123,32 @@ TEST(NrbfGolden, SaveRecordHasTheDocumentedLayout) {
     const NrbfReadResult read = ReadNrbfRecord(golden, SaveShape());
     ASSERT_TRUE(read.Ok()) << read.error;
     EXPECT_EQ(*read.record, record);
+}
+
+TEST(NrbfGolden, NewRecordsNameTheGamesLibraryAndReadersTakeAnyLibrary) {
+    // A record left at the default library is written under the game's own library name,
+    // in place of the earlier one: the stream differs from the golden one exactly there.
+    NrbfClassRecord record = SaveRecord(3, 1234, true, std::nullopt, "-8585867725183541248");
+    record.libraryName = NrbfClassRecord{}.libraryName;
+    EXPECT_EQ(record.libraryName, "trikerace-game");
+    const Bytes golden = GoldenSaveStream();
+    Bytes expected(golden.begin(), golden.begin() + 23);
+    expected.back() = static_cast<std::uint8_t>(kNrbfLibraryName.size());
+    Append(expected, kNrbfLibraryName);
+    expected.insert(expected.end(), golden.begin() + 93, golden.end());
+    const Bytes ours = Encode(record);
+    EXPECT_EQ(ours, expected);
+
+    // The save shape names no library: the earlier stream, ours and one under a name never
+    // seen all read, each keeping the name it was written under.
+    NrbfClassRecord stranger = record;
+    stranger.libraryName = "Someone.Else, Version=9.9.9.9";
+    for (const Bytes& bytes : {golden, ours, Encode(stranger)}) {
+        const NrbfReadResult read = ReadNrbfRecord(bytes, SaveShape());
+        ASSERT_TRUE(read.Ok()) << read.error;
+        EXPECT_EQ(read.record->members, record.members);
+    }
+    EXPECT_EQ(ReadNrbfRecord(golden, SaveShape()).record->libraryName, kEarlierLibraryName);
 }
 
 TEST(NrbfGolden, StringsTakeConsecutiveIdsAndLongLengthsTakeTwoBytes) {

@@ -172,8 +172,10 @@ protected:
         return *row;
     }
 
-    /// The racer on a trike's body sphere.
-    static RaceCompetitor& Racer(const TrikeVehicle& trike) { return *trike.Sphere->GetComponent<RaceCompetitor>(); }
+    /// The racer at a trike's body sphere.
+    static RaceCompetitor& Racer(const TrikeVehicle& trike) {
+        return *trike.Sphere->GetComponentInChildren<RaceCompetitor>(true);
+    }
     RaceCompetitor& PlayerRacer() { return Racer(PlayerTrike()); }
     TrikeVehicle& PlayerTrike() { return *player->GetComponent<TrikeVehicle>(); }
 

@@ -7,6 +7,7 @@
 #include "platform/render/render_system.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas_system.h"
 
 namespace platform {
 
@@ -34,6 +35,7 @@ Engine::Engine(const EngineOptions& options) {
     _world.AddSystem<CameraDirector>();
     _world.AddSystem<Tweens>();
     _world.AddSystem<Physics>();
+    _world.AddSystem<CanvasSystem>();  // before the render system: it hands it the overlay
     _world.AddSystem<RenderSystem>();
     _world.AddSystem<ScreenSizeSync>();
 }

@@ -15,7 +15,7 @@ Vector3 Input::PointerPosition() const {
     return {p.x, p.y, 0.0f};
 }
 
-bool Input::AnyKeyDown() const { return _frame.pointerWentDown || _frame.keysWentDown.any(); }
+bool Input::AnyKeyDown() const { return PointerWentDown() || _frame.keysWentDown.any(); }
 
 bool Input::GetKey(KeyCode key) const {
     return key != KeyCode::None && Index(key) < kKeyCodeCount && _frame.keysHeld.test(Index(key));
@@ -34,6 +34,7 @@ bool Input::GetKeyDown(KeyCode key) const {
 void Input::Latch() {
     // No source: nothing happens, and the screen keeps its size.
     InputFrame next = _source ? _source->Poll() : InputFrame{};
+    _claimed = false;
     if (!_source || next.screenWidth <= 0 || next.screenHeight <= 0) {
         next.screenWidth = _frame.screenWidth;
         next.screenHeight = _frame.screenHeight;

@@ -9,6 +9,13 @@
 // and keys, and the screen size stays the same even if the window resizes meanwhile. It
 // never polls a device itself. Multi-touch, relative mouse motion and canvas pointer
 // events are not here; safe area and orientation belong to the canvas.
+//
+// The canvas takes the pointer away from the game: while one of its buttons is pressed
+// (from the frame the pointer went down on it to the frame it went up), the canvas system
+// claims each frame's pointer right after the latch (ClaimPointer), and the pointer's
+// went-down / held / went-up queries then answer false, so steering and "tap to start"
+// never see a press meant for a button. PointerClaimed tells code that wants to know; the
+// position and the raw record (CurrentFrame) stay as the device reported them.
 #pragma once
 
 #include <string_view>
@@ -31,14 +38,20 @@ public:
 
     /// Primary pointer position in screen pixels, origin bottom-left, z = 0.
     Vector3 PointerPosition() const;
-    /// The primary pointer went down in this frame.
-    bool PointerWentDown() const { return _frame.pointerWentDown; }
-    /// The primary pointer is down.
-    bool PointerHeld() const { return _frame.pointerHeld; }
-    /// The primary pointer went up in this frame.
-    bool PointerWentUp() const { return _frame.pointerWentUp; }
-    /// Some key or the pointer went down in this frame.
+    /// The primary pointer went down in this frame (false while the canvas claims it).
+    bool PointerWentDown() const { return !_claimed && _frame.pointerWentDown; }
+    /// The primary pointer is down (false while the canvas claims it).
+    bool PointerHeld() const { return !_claimed && _frame.pointerHeld; }
+    /// The primary pointer went up in this frame (false while the canvas claims it).
+    bool PointerWentUp() const { return !_claimed && _frame.pointerWentUp; }
+    /// Some key or the pointer went down in this frame (a claimed pointer does not count).
     bool AnyKeyDown() const;
+
+    /// Takes this frame's pointer for the canvas: the pointer queries above answer false
+    /// until the next latch.
+    void ClaimPointer() { _claimed = true; }
+    /// This frame's pointer belongs to the canvas (a button is being pressed).
+    bool PointerClaimed() const { return _claimed; }
 
     /// The key is held down (KeyCode::None never is).
     bool GetKey(KeyCode key) const;
@@ -52,7 +65,7 @@ public:
     int ScreenWidth() const { return _frame.screenWidth; }
     int ScreenHeight() const { return _frame.screenHeight; }
 
-    /// The whole record of this frame.
+    /// The whole record of this frame, as polled (a claim does not change it).
     const InputFrame& CurrentFrame() const { return _frame; }
 
     /// Polls the source and makes its record the current frame's. A record with a
@@ -65,6 +78,7 @@ public:
 private:
     InputSource* _source = nullptr;
     InputFrame _frame;
+    bool _claimed = false;  // the canvas took this frame's pointer
 };
 
 }  // namespace platform

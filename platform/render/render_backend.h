@@ -43,7 +43,7 @@ public:
     }
 };
 
-/// Draws nothing; counts what it was given.
+/// Draws nothing; counts what it was given and keeps the last overlay for tests.
 class NullBackend : public RenderBackend {
 public:
     std::string Name() const override { return "null"; }
@@ -52,17 +52,21 @@ public:
         ++_frames;
         _items += static_cast<uint64_t>(frame.ItemCount());
         _batches += static_cast<uint64_t>(frame.BatchCount());
+        _overlay = frame.overlay;
     }
 
     /// Frames, items and batches given so far.
     uint64_t Frames() const { return _frames; }
     uint64_t Items() const { return _items; }
     uint64_t Batches() const { return _batches; }
+    /// The canvas overlay of the last frame, in drawing order.
+    const std::vector<OverlayDraw>& LastOverlay() const { return _overlay; }
 
 private:
     uint64_t _frames = 0;
     uint64_t _items = 0;
     uint64_t _batches = 0;
+    std::vector<OverlayDraw> _overlay;
 };
 
 }  // namespace platform

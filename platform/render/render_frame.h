@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/color.h"
 #include "platform/core/matrix4x4.h"
+#include "platform/core/vector2.h"
 #include "platform/core/vector3.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -89,9 +91,60 @@ struct FrameEnvironment {
     float fogEnd = 300.0f;
 };
 
+/// A picture made at run time rather than read from a file (the canvas's glyph atlas):
+/// RGBA, 8 bits a channel, rows from the top. version grows with every change, so a
+/// backend re-uploads it only when it changed.
+struct OverlayPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    uint64_t version = 0;
+};
+
+/// A corner of an overlay triangle: screen pixels (origin bottom-left), texture
+/// coordinates (u right, v down from the picture's top row) and a colour that multiplies
+/// the texture (alpha included).
+struct OverlayVertex {
+    Vector2 position;
+    Vector2 uv;
+    Color color = Color::White();
+};
+
+enum class OverlayKind {
+    /// An image: a sprite, a flat colour or a rounded rectangle, possibly filled in part.
+    Image,
+    /// A text label's glyph quads.
+    Text,
+};
+
+/// One element of an on-screen canvas, drawn over the 3D views as blended triangles
+/// without depth. The overlay list is in drawing order: canvases by ascending sort order,
+/// inside a canvas parents before children and siblings in order.
+struct OverlayDraw {
+    OverlayKind kind = OverlayKind::Image;
+    /// The component drawn (a UIImage or a UIText of platform/ui).
+    const void* source = nullptr;
+    /// Sort order of the canvas it belongs to.
+    int sortOrder = 0;
+    /// Image file under the asset directory; empty: no file.
+    std::string texture;
+    /// Or a run-time picture (not owned; lives as long as the canvas system); nullptr: none.
+    /// With neither, the triangles are drawn in their vertex colours.
+    const OverlayPixels* pixels = nullptr;
+    /// Triangle list, three vertices each.
+    std::vector<OverlayVertex> vertices;
+    /// The element's rectangle on screen (axis-aligned bounds of its corners), pixels.
+    Vector2 rectMin;
+    Vector2 rectMax;
+    /// Colour of the element after group opacity (the vertices carry it too).
+    Color color = Color::White();
+};
+
 struct RenderFrame {
     FrameEnvironment environment;
     std::vector<CameraView> views;
+    /// On-screen canvases, drawn after every view (see OverlayDraw).
+    std::vector<OverlayDraw> overlay;
     /// Screen size in pixels.
     int width = 0;
     int height = 0;

@@ -158,6 +158,7 @@ RenderFrame RenderSystem::BuildFrame(World& world) {
     frame.width = _width;
     frame.height = _height;
     frame.index = ++_frames;
+    frame.overlay = _overlay;
 
     FrameEnvironment& env = frame.environment;
     if (const RenderSettings* s = RenderSettings::Current(world)) {

@@ -50,6 +50,12 @@ public:
     /// Works out what the world's cameras draw now, without drawing it or stepping the
     /// particles (the step does both).
     RenderFrame BuildFrame(World& world);
+    /// The canvas overlay of the next frames (drawn over every camera's view; see
+    /// OverlayDraw). The canvas system hands it over in the Render phase, before this
+    /// system steps; it stays until replaced.
+    void SetOverlay(std::vector<OverlayDraw> overlay) { _overlay = std::move(overlay); }
+    const std::vector<OverlayDraw>& Overlay() const { return _overlay; }
+
     /// The frame built by the last step.
     const RenderFrame& LastFrame() const { return _last; }
 
@@ -66,6 +72,7 @@ private:
     int _width = kDefaultWidth;
     int _height = kDefaultHeight;
     RenderFrame _last;
+    std::vector<OverlayDraw> _overlay;
     uint64_t _frames = 0;
     std::unique_ptr<StaticCache> _static;
     int _staticBuilds = 0;

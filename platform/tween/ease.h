@@ -3,6 +3,8 @@
 // told otherwise.
 #pragma once
 
+#include "platform/fields/enum_names.h"
+
 namespace platform {
 
 enum class Ease {
@@ -25,3 +27,6 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 float ApplyEase(Ease ease, float t);
 
 }  // namespace platform
+
+TRIKE_ENUM_NAMES(platform::Ease, Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InQuart, OutQuart,
+                 InOutQuart);

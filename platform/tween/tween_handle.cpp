@@ -15,6 +15,26 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
     return *this;
 }
 
+TweenHandle& TweenHandle::SetEase(std::function<float(float)> ease) {
+    if (auto t = _tween.lock()) t->customEase = std::move(ease);
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetRelative(bool relative) {
+    if (auto t = _tween.lock()) t->relative = relative;
+    return *this;
+}
+
+TweenHandle& TweenHandle::From(bool from) {
+    if (auto t = _tween.lock()) t->from = from;
+    return *this;
+}
+
+TweenHandle& TweenHandle::OnUpdate(std::function<void()> callback) {
+    if (auto t = _tween.lock()) t->onUpdate = std::move(callback);
+    return *this;
+}
+
 TweenHandle& TweenHandle::SetDelay(float seconds) {
     if (auto t = _tween.lock()) t->delay = seconds > 0.0f ? seconds : 0.0f;
     return *this;

@@ -4,6 +4,7 @@
 
 #include "platform/core/guarded.h"
 #include "platform/scene/world.h"
+#include "platform/tween/float_tween.h"
 #include "platform/tween/move_y_tween.h"
 #include "platform/tween/scale_tween.h"
 
@@ -17,6 +18,43 @@ TweenHandle Tweens::ScaleTo(Transform& target, Vector3 endValue, float duration)
 
 TweenHandle Tweens::MoveY(Transform& target, float endY, float duration) {
     auto tween = std::make_shared<MoveYTween>(target, endY);
+    tween->duration = duration;
+    return Add(std::move(tween));
+}
+
+TweenHandle Tweens::ScaleTo(Transform& target, float endValue, float duration) {
+    return ScaleTo(target, Vector3(endValue, endValue, endValue), duration);
+}
+
+TweenHandle Tweens::MoveTo(Transform& target, Vector3 end, float duration) {
+    return Move(target, end, duration, TweenSpace::World, TweenAxes::All);
+}
+
+TweenHandle Tweens::LocalMoveTo(Transform& target, Vector3 end, float duration) {
+    return Move(target, end, duration, TweenSpace::Local, TweenAxes::All);
+}
+
+TweenHandle Tweens::Move(Transform& target, Vector3 value, float duration, TweenSpace space, TweenAxes axes) {
+    auto tween = std::make_shared<PositionTween>(target, value, space, axes);
+    tween->duration = duration;
+    return Add(std::move(tween));
+}
+
+TweenHandle Tweens::LocalJump(Transform& target, Vector3 end, float height, int jumps, float duration) {
+    auto tween = std::make_shared<LocalJumpTween>(target, end, height, jumps);
+    tween->duration = duration;
+    return Add(std::move(tween));
+}
+
+TweenHandle Tweens::Fade(Component& owner, OpacityTarget& target, float endOpacity, float duration) {
+    auto tween = std::make_shared<OpacityTween>(owner, target, endOpacity);
+    tween->duration = duration;
+    return Add(std::move(tween));
+}
+
+TweenHandle Tweens::Float(float start, float end, float duration, std::function<void(float)> onValue,
+                          Component* owner) {
+    auto tween = std::make_shared<FloatTween>(start, end, std::move(onValue), owner);
     tween->duration = duration;
     return Add(std::move(tween));
 }
@@ -51,6 +89,19 @@ void Tweens::Step(World& world, FramePhase, float dt) { Update(dt, world.GetTime
 int Tweens::ActiveCount() const {
     return static_cast<int>(
         std::count_if(_running.begin(), _running.end(), [](const auto& t) { return t->IsActive(); }));
+}
+
+int Tweens::Kill(const void* target) {
+    if (target == nullptr) return 0;
+    int killed = 0;
+    for (const auto& tween : _running) {
+        if (tween->IsActive() && tween->Target() == target) {
+            tween->Kill();
+            ++killed;
+        }
+    }
+    if (!_updating) RemoveEnded();
+    return killed;
 }
 
 void Tweens::KillAll() {

@@ -8,16 +8,25 @@
 // frame already advances by that frame's time. Not for physics or anything that must
 // run in fixed steps.
 //
-// Kinds so far: local scale (ScaleTo), world height (MoveY). New kinds derive from Tween
-// and are added with Add.
+// Kinds: world and local position (all axes or some: MoveTo, MoveY, LocalMoveTo, Move),
+// a local jump (LocalJump), local scale (ScaleTo), the opacity of a canvas group, image
+// or text (FadeTo), and a plain number handed to a callback (Float). Every tween made
+// here is set with its handle (relative, from, delay, ease, loops, real time, callbacks).
+// Tween animations configured on objects are TweenAnimation components
+// (tween_animation.h). New kinds derive from Tween and are added with Add.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/vector3.h"
+#include "platform/scene/component.h"
 #include "platform/scene/system.h"
 #include "platform/scene/transform.h"
+#include "platform/tween/opacity.h"
+#include "platform/tween/position_tween.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_handle.h"
 
@@ -27,8 +36,29 @@ class Tweens : public System {
 public:
     /// Tweens target's local scale to endValue over duration seconds.
     TweenHandle ScaleTo(Transform& target, Vector3 endValue, float duration);
-    /// Moves a transform's world y to endY metres over duration seconds.
+    /// The same with one value for the three axes.
+    TweenHandle ScaleTo(Transform& target, float endValue, float duration);
+    /// Moves a transform's world y to endY metres (pixels on a canvas) over duration seconds.
     TweenHandle MoveY(Transform& target, float endY, float duration);
+    /// Moves a transform's world position to end over duration seconds.
+    TweenHandle MoveTo(Transform& target, Vector3 end, float duration);
+    /// Moves a transform's local position to end over duration seconds.
+    TweenHandle LocalMoveTo(Transform& target, Vector3 end, float duration);
+    /// A position tween in either space on some axes (position_tween.h).
+    TweenHandle Move(Transform& target, Vector3 value, float duration, TweenSpace space, TweenAxes axes);
+    /// Jumps a transform's local position to end: `jumps` arcs of `height` metres.
+    TweenHandle LocalJump(Transform& target, Vector3 end, float height, int jumps, float duration);
+    /// Tweens the opacity of a component that has one (a canvas group, image or text).
+    template <class T> TweenHandle FadeTo(T& target, float endOpacity, float duration) {
+        static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<OpacityTarget, T>,
+                      "FadeTo takes a component with an opacity");
+        return Fade(target, target, endOpacity, duration);
+    }
+    TweenHandle Fade(Component& owner, OpacityTarget& target, float endOpacity, float duration);
+    /// A number from start to end over duration seconds, handed to onValue at every step.
+    /// With an owner, the tween ends silently when the owner is destroyed.
+    TweenHandle Float(float start, float end, float duration, std::function<void(float)> onValue,
+                      Component* owner = nullptr);
     /// Starts a tween of any kind.
     TweenHandle Add(std::shared_ptr<Tween> tween);
 
@@ -40,6 +70,9 @@ public:
     int ActiveCount() const;
     /// Ends every tween without completion callbacks.
     void KillAll();
+    /// Ends, without completion callbacks, every tween of that target (a transform or a
+    /// component, as given when the tween was made); returns how many.
+    int Kill(const void* target);
 
     bool RunsIn(FramePhase phase) const override { return phase == FramePhase::Tweens; }
     /// Update by the world's scaled and real frame times.

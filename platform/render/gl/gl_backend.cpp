@@ -198,6 +198,7 @@ struct GlBackend::State {
     GLuint quadVao = 0;
     GLuint quadVbo = 0;
     std::vector<QuadVertex> quads;
+    std::unordered_map<const OverlayPixels*, std::pair<GLuint, uint64_t>> pixelTextures;
     uint64_t frame = 0;
     /// The material whose state is set now (valid while materialBound).
     const Material* boundMaterial = nullptr;
@@ -566,6 +567,60 @@ struct GlBackend::State {
         FlushQuads(atlas, true, label.color);
     }
 
+    // The GL texture of a run-time picture, uploaded again whenever its version changed.
+    // Its rows are uploaded top first, so texture t runs down the picture as the overlay's
+    // v does.
+    GLuint PixelsTexture(const OverlayPixels& p) {
+        auto& [texture, version] = pixelTextures[&p];
+        if (texture != 0 && version == p.version) return texture;
+        if (texture == 0) glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        version = p.version;
+        return texture;
+    }
+
+    // The canvases over the whole picture: screen pixels, origin bottom-left, blended in
+    // list order, no depth, unlit, no fog.
+    void DrawOverlay(const RenderFrame& frame) {
+        if (frame.overlay.empty() || frame.width <= 0 || frame.height <= 0) return;
+        const float w = static_cast<float>(frame.width);
+        const float h = static_cast<float>(frame.height);
+        const float ortho[16] = {2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, -1.0f, 0, -1.0f, -1.0f, 0, 1.0f};
+        glUniformMatrix4fv(U("uViewProjection"), 1, GL_FALSE, ortho);
+        glUniform3f(U("uFog"), 0.0f, 0.0f, 0.0f);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (const OverlayDraw& d : frame.overlay) {
+            if (d.vertices.empty()) continue;
+            GLuint texture = white;
+            // File textures are uploaded bottom row first: their t runs up the picture.
+            bool flipV = false;
+            if (d.pixels != nullptr) {
+                texture = PixelsTexture(*d.pixels);
+            } else if (!d.texture.empty()) {
+                texture = Texture(d.texture);
+                flipV = true;
+            }
+            for (const OverlayVertex& v : d.vertices)
+                quads.push_back({{v.position.x, v.position.y, 0.0f},
+                                 {0, 0, 1},
+                                 {v.uv.x, flipV ? 1.0f - v.uv.y : v.uv.y},
+                                 {v.color.r, v.color.g, v.color.b, v.color.a}});
+            FlushQuads(texture, false, Color::White());
+        }
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+
     void EvictUnused() {
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (it->second.lastUsed + 1 < frame) {
@@ -619,6 +674,8 @@ GlBackend::~GlBackend() {
     }
     for (auto& [path, t] : _s->textures)
         if (t != _s->magenta) glDeleteTextures(1, &t);
+    for (auto& [pixels, t] : _s->pixelTextures)
+        if (t.first != 0) glDeleteTextures(1, &t.first);
     const GLuint own[] = {_s->white, _s->magenta, _s->softDisc, _s->atlas};
     for (GLuint t : own)
         if (t != 0) glDeleteTextures(1, &t);
@@ -709,6 +766,7 @@ void GlBackend::Draw(const RenderFrame& frame, World&) {
         }
         glDepthMask(GL_TRUE);
     }
+    s.DrawOverlay(frame);
     glBindVertexArray(0);
     s.EvictUnused();
 }

@@ -4,7 +4,8 @@
 // Meshes are uploaded once and again whenever Mesh::Version() changes; opaque surfaces
 // are drawn first, material by material, then the blended ones back to front without
 // writing depth. Particles face the camera; sprites, text and blob shadows are quads
-// built on the CPU each frame. Textures come from PNG (or any stb_image format) files
+// built on the CPU each frame. The canvas overlay comes last, over every view, in screen
+// pixels without depth. Textures come from PNG (or any stb_image format) files
 // under the asset directory; the shaders from assets/shaders. A file that cannot be read
 // or compiled is logged with its path and replaced by a magenta stand-in, and the rest of
 // the frame is drawn as usual.

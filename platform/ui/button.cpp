@@ -1,0 +1,66 @@
+#include "platform/ui/button.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+#include "platform/fields/quote.h"
+#include "platform/scene/object_path.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
+#include "platform/ui/graphic.h"
+
+namespace platform {
+
+TRIKE_COMPONENT(Button);
+
+void Button::CheckFields(FieldReadContext& ctx) const {
+    for (size_t i = 0; i < onClick.size(); ++i)
+        if (onClick[i].operation.empty()) ctx.Fail(fmt::format("onClick[{}] names no operation", i));
+}
+
+void Button::OnDisable() { _pressed = false; }
+
+int Button::AddListener(std::function<void()> listener) {
+    const int id = _nextListener++;
+    _listeners.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Button::RemoveListener(int id) {
+    for (auto it = _listeners.begin(); it != _listeners.end(); ++it) {
+        if (it->id == id) {
+            _listeners.erase(it);
+            return;
+        }
+    }
+}
+
+void Button::RemoveAllListeners() { _listeners.clear(); }
+
+void Button::Click() {
+    // Copies: an operation may destroy this button or change its bindings.
+    const std::vector<ButtonCall> calls = onClick;
+    const std::vector<Listener> listeners = _listeners;
+    World& world = GetWorld();
+    const std::string where = ObjectPath(GetSceneObject());
+    for (const ButtonCall& call : calls) {
+        if (SceneObject* target = call.target.Get()) {
+            world.SendMessage(*target, call.operation);
+        } else {
+            Log::Warning(fmt::format("Button {}: the target of {} is gone; not run", where, Quoted(call.operation)));
+        }
+    }
+    for (const Listener& l : listeners)
+        if (l.call) l.call();
+}
+
+UIGraphic* Button::TargetGraphic() const { return GetSceneObject().GetComponent<UIGraphic>(); }
+
+Color Button::Tint() const {
+    if (!interactable) return disabledColor;
+    if (_pressed) return pressedColor;
+    return Color::White();
+}
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+// Canvas text: measured with the real font, markup taken out, glyphs from the atlas laid
+// out by the alignment, and a missing font refused with its path.
+#include <gtest/gtest.h>
+
+#include "tests/platform/ui/ui_world.h"
+
+namespace platform {
+namespace {
+
+using trike_test::UiWorld;
+
+TEST(UITextMarkup, TagsAreTakenOutAndOtherAngleBracketsKept) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"<color=#FFD700><b>LEVEL 3</b></color>", "LEVEL 3"},
+        {"<color=red>OFF</color> THE TRACK!", "OFF THE TRACK!"},
+        {"<i>x</i><size=40>2</size>", "x2"},
+        {"3 < 5 > 2", "3 < 5 > 2"},
+        {"<colour=red>", "<colour=red>"},
+        {"<b", "<b"},
+        {"a<b>b</b>c<", "abc<"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIText::StripMarkup(c.text), c.shown) << c.text;
+}
+
+TEST(UITextMeasure, WidthsComeFromTheRealFont) {
+    UiWorld u;
+    UIText& text = u.world.Add<UIText>("Label");
+    text.fontSize = 40;
+    const auto width = [&](const char* s, float size = 40, FontStyle style = FontStyle::Regular) {
+        text.text = s;
+        text.fontSize = size;
+        text.fontStyle = style;
+        return text.PreferredSize().x;
+    };
+    const float level = width("Level 12");
+    EXPECT_GT(level, 100.0f);
+    EXPECT_LT(level, 250.0f);
+    EXPECT_NEAR(width("Level 12", 80), 2.0f * level, 0.01f * level) << "widths scale with the size";
+    EXPECT_LT(width("iiii"), width("WWWW")) << "proportional glyphs";
+    EXPECT_GT(width("Level 12", 40, FontStyle::Bold), level) << "bold is wider";
+    EXPECT_FLOAT_EQ(width("<b>Level 12</b>"), level) << "markup takes no room";
+    EXPECT_FLOAT_EQ(width(""), 0.0f);
+
+    const Font* font = u.Canvases().GetFont(FontStyle::Regular);
+    ASSERT_NE(font, nullptr);
+    text.text = "1\n22\n333";
+    text.fontStyle = FontStyle::Regular;
+    const Vector2 block = text.PreferredSize();
+    EXPECT_FLOAT_EQ(block.y, 3.0f * font->LineHeight(40));
+    EXPECT_FLOAT_EQ(block.x, font->LineWidth("333", 40));
+    // DejaVu's line is about 1.16 em.
+    EXPECT_NEAR(font->LineHeight(40), 46.6f, 1.0f);
+}
+
+TEST(UITextDraw, GlyphsSitInTheRectangleByTheAlignment) {
+    struct Case {
+        TextAlignment alignment;
+        VerticalAlignment vertical;
+        float expectedLeft;  // pixels: where the ink starts, near
+        bool nearTop;
+    };
+    // The label box is 400×200 at (70, 380); "Go" is about 55 pixels wide at 40.
+    const Case cases[] = {
+        {TextAlignment::Left, VerticalAlignment::Top, 70, true},
+        {TextAlignment::Right, VerticalAlignment::Bottom, 470, false},
+        {TextAlignment::Center, VerticalAlignment::Middle, 270, false},
+    };
+    for (const Case& c : cases) {
+        UiWorld u;
+        Canvas& canvas = u.AddCanvas("Canvas");
+        RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {70, 380}, {400, 200});
+        UIText& text = rt.GetSceneObject().AddComponent<UIText>();
+        text.text = "Go";
+        text.fontSize = 40;
+        text.alignment = c.alignment;
+        text.verticalAlignment = c.vertical;
+        u.Step();
+        const OverlayDraw& d = u.Render().LastFrame().overlay.at(0);
+        EXPECT_EQ(d.kind, OverlayKind::Text);
+        ASSERT_EQ(d.pixels, &u.Canvases().Atlas().Pixels());
+        ASSERT_EQ(d.vertices.size(), 12u) << "two glyphs, two triangles each";
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const OverlayVertex& v : d.vertices) {
+            x0 = std::min(x0, v.position.x);
+            x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            y1 = std::max(y1, v.position.y);
+            EXPECT_GE(v.uv.x, 0.0f);
+            EXPECT_LE(v.uv.x, 1.0f);
+        }
+        const float inkWidth = x1 - x0;
+        EXPECT_GT(inkWidth, 40.0f);
+        EXPECT_LT(inkWidth, 70.0f);
+        if (c.alignment == TextAlignment::Left) {
+            EXPECT_NEAR(x0, c.expectedLeft, 6.0f);
+        }
+        if (c.alignment == TextAlignment::Right) {
+            EXPECT_NEAR(x1, c.expectedLeft, 6.0f);
+        }
+        if (c.alignment == TextAlignment::Center) {
+            EXPECT_NEAR((x0 + x1) * 0.5f, c.expectedLeft, 4.0f);
+        }
+        if (c.nearTop) {
+            EXPECT_NEAR(y1, 580.0f, 12.0f) << "cap height below the top edge";
+        }
+        if (c.vertical == VerticalAlignment::Bottom) {
+            EXPECT_NEAR(y0, 380.0f, 14.0f) << "the descent above the bottom";
+        }
+        if (c.vertical == VerticalAlignment::Middle) {
+            EXPECT_NEAR((y0 + y1) * 0.5f, 480.0f, 8.0f);
+        }
+        EXPECT_GT(u.Canvases().Atlas().GlyphCount(), 0);
+    }
+}
+
+TEST(UITextDraw, GlyphsAreRasterisedOnceAndSharedAcrossLabels) {
+    UiWorld u;
+    Canvas& canvas = u.AddCanvas("Canvas");
+    for (int i = 0; i < 3; ++i) {
+        RectTransform& rt =
+            u.AddRect("L" + std::to_string(i), canvas, {0, 0}, {0, 0}, {0, 0}, {0, 100.0f * i}, {400, 100});
+        rt.GetSceneObject().AddComponent<UIText>().text = "1234";
+    }
+    u.Step();
+    const int glyphs = u.Canvases().Atlas().GlyphCount();
+    const uint64_t version = u.Canvases().Atlas().Pixels().version;
+    EXPECT_EQ(glyphs, 4);
+    u.Step(3);
+    EXPECT_EQ(u.Canvases().Atlas().GlyphCount(), glyphs);
+    EXPECT_EQ(u.Canvases().Atlas().Pixels().version, version) << "no new upload while nothing new is shown";
+}
+
+TEST(UITextDraw, AFontThatCannotBeReadIsReportedWithItsPathAndTextIsSkipped) {
+    UiWorld u;
+    u.Canvases().SetFontPath(FontStyle::Regular, "/nonexistent/fonts/Missing.ttf");
+    Canvas& canvas = u.AddCanvas("Canvas");
+    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 100});
+    rt.GetSceneObject().AddComponent<UIText>().text = "Hi";
+    u.AddImage("Still drawn", canvas, {100, 100}, {10, 10});
+    u.Step(2);
+    EXPECT_EQ(u.world.log.Messages(LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(u.world.log.Contains(LogLevel::Error, "/nonexistent/fonts/Missing.ttf"));
+    EXPECT_EQ(u.Render().LastFrame().overlay.size(), 1u);
+    EXPECT_EQ(rt.GetSceneObject().GetComponent<UIText>()->PreferredSize(), Vector2(0, 0));
+}
+
+TEST(UITextDecode, Utf8DecodesAndBadBytesShowAsTheReplacement) {
+    EXPECT_EQ(Font::DecodeUtf8("A\xC3\xA9\xE2\x82\xAC"), (std::vector<uint32_t>{'A', 0xE9, 0x20AC}));
+    EXPECT_EQ(Font::DecodeUtf8("\xFF"
+                               "a"),
+              (std::vector<uint32_t>{0xFFFD, 'a'}));
+    EXPECT_EQ(Font::DecodeUtf8("\xC3"), (std::vector<uint32_t>{0xFFFD}));
+    EXPECT_EQ(Font::DecodeUtf8("\xC0\xAF"), (std::vector<uint32_t>{0xFFFD, 0xFFFD})) << "overlong";
+}
+
+}  // namespace
+}  // namespace platform

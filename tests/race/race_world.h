@@ -192,6 +192,8 @@ protected:
         world->input.SetPointerPosition({width * xShare, height * 0.3f});
     }
 
+public:
+    // The race's parts, for the tests to read.
     Racetrack* track = nullptr;
     RecordingScreens* screens = nullptr;
     RecordingDisplay* display = nullptr;

@@ -56,6 +56,7 @@ protected:
     }
     std::vector<std::string> Messages() const { return screens->Calls("message("); }
 
+public:
     VirtualCameraShake* shake = nullptr;
     TrikeVehicle* opponent = nullptr;
     VehicleTrigger* trigger = nullptr;

@@ -1,11 +1,14 @@
 // race: the race rules — every racer's progress and place, the finish line and the
 // multiplier zones. Not for driving (vehicles/) or what the screens show (ui/).
 //
-// This file: RaceCompetitor, one racer's race state, on the object of the trike's sphere
-// (whose collider meets the finish and the zones): how far along the track it is, its
+// This file: RaceCompetitor, one racer's race state: how far along the track it is, its
 // place, whether it has finished, and the multiplier of the last zone it entered. The
 // ranking (RaceProgress) writes its progress and place every frame; its own trigger
-// events mark the finish and the zones. Metres, seconds, degrees.
+// events mark the finish and the zones. It sits on a small trigger at the centre of the
+// trike's body sphere (a child of it), so that the zone it enters last is the one its
+// centre crossed into: the whole sphere, 2 m across, would reach into both neighbours of
+// a narrow zone at once, and which of two zones entered in one step came last is arbitrary.
+// Metres, seconds, degrees.
 //
 // The result gate: once the player's racer has crossed the finish, the level is finalised
 // with the last zone's multiplier when its trike's speed drops below 0.5 m/s, or at the

@@ -74,12 +74,9 @@ void RaceProgress::Update() {
         RaceCompetitor& c = *_competitors[i];
         if (c.isFinished) continue;
         const int place = static_cast<int>(i) + 1;
-        if (c.isPlayer) ShowPlayerPosition(IntEx::ToOrdinal(place));
+        if (c.isPlayer) {
+            if (platform::UIText* label = playerPositionText.Get()) label->text = IntEx::ToOrdinal(place);
+        }
         c.SetPosition(place, i == 0);
     }
-}
-
-void RaceProgress::ShowPlayerPosition(const std::string& text) {
-    _playerPositionText = text;
-    if (platform::TextLabel* label = playerPositionText.Get()) label->text = text;
 }

@@ -13,12 +13,11 @@
 // forward round the loop.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "platform/render/text_label.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "platform/ui/ui_text.h"
 #include "race/race_competitor.h"
 #include "track/racetrack.h"
 
@@ -27,8 +26,8 @@ public:
     static constexpr platform::FieldRange kSegmentSamplingRange{1.0, 1000000.0, "a sampling step", "segments"};
 
     // Configuration.
-    /// Shows the player's place.
-    platform::Ref<platform::TextLabel> playerPositionText;
+    /// The race display's label of the player's place.
+    platform::Ref<platform::UIText> playerPositionText;
     /// Only every segmentSampling-th path segment is used for ranking (at least 1).
     int segmentSampling = 4;
     /// A racer farther than this (metres) from every sampled point keeps its ranking data.
@@ -52,12 +51,8 @@ public:
     const std::vector<platform::Ref<RaceCompetitor>>& Competitors() const { return _competitors; }
     /// The sampled segments, in path order.
     const std::vector<RacetrackSegmentPtr>& Points() const { return _points; }
-    /// The text last shown for the player's place (empty before the first).
-    const std::string& PlayerPositionText() const { return _playerPositionText; }
 
 private:
-    // The player's place text goes to the label through here alone.
-    void ShowPlayerPosition(const std::string& text);
     // The nearest point moved back from lastIndex to bestIndex.
     bool MovedBack(int lastIndex, int bestIndex) const;
 
@@ -65,5 +60,4 @@ private:
     std::vector<platform::Ref<RaceCompetitor>> _competitors;
     std::vector<RacetrackSegmentPtr> _points;
     bool _loop = false;
-    std::string _playerPositionText;
 };

@@ -82,8 +82,8 @@ TEST_F(RaceWorld, RowOrderIsShuffledEachTime) {
     Track({{100, {}}});
     const std::vector<int> multipliers{1, 2, 3, 5, 10, 20};
     std::vector<std::vector<int>> orders;
-    std::vector<FinishWithMultiplier*> rows;
-    for (int i = 0; i < 3; ++i) rows.push_back(&AddRow(multipliers, 12));
+    const std::vector<FinishWithMultiplier*> rows{&AddRow(multipliers, 12), &AddRow(multipliers, 12),
+                                                  &AddRow(multipliers, 12)};
     Step();
     for (FinishWithMultiplier* r : rows) {
         std::vector<int> order;
@@ -91,6 +91,7 @@ TEST_F(RaceWorld, RowOrderIsShuffledEachTime) {
             order.push_back(z->Multiplier());
         orders.push_back(order);
         std::vector<int> configured;
+        configured.reserve(r->zones.size());
         for (const MultiplierZoneOptions& o : r->zones) configured.push_back(o.multiplier);
         EXPECT_EQ(configured, multipliers);
     }

@@ -12,6 +12,7 @@
 #include "game/save_data.h"
 #include "game/save_manager.h"
 #include "platform/render/text_label.h"
+#include "platform/ui/ui_text.h"
 #include "race/race_position_indicator.h"
 #include "tests/race/race_world.h"
 
@@ -39,7 +40,7 @@ TEST_P(PlayerPlaces, PlaceAndOrdinal) {
     const PlaceCase& c = GetParam();
     Track({{200, {}}});
     BuildGame();
-    platform::TextLabel& label = world->Add<platform::TextLabel>("Place Text");
+    platform::UIText& label = world->Add<platform::UIText>("Place Text");
     const float zs[] = {40, 30, 20, 10};
     std::vector<TrikeVehicle*> opponents;
     for (int rank = 0; rank < 4; ++rank) {
@@ -49,7 +50,6 @@ TEST_P(PlayerPlaces, PlaceAndOrdinal) {
     AddProgress().playerPositionText = &label;
     Step(3);
     EXPECT_EQ(label.text, c.label);
-    EXPECT_EQ(progress->PlayerPositionText(), c.label);
     EXPECT_EQ(PlayerRacer().Place(), c.playerRank + 1);
     int rank = 0;
     for (TrikeVehicle* o : opponents) {

@@ -172,8 +172,10 @@ protected:
         return *row;
     }
 
-    /// The racer on a trike's body sphere.
-    static RaceCompetitor& Racer(const TrikeVehicle& trike) { return *trike.Sphere->GetComponent<RaceCompetitor>(); }
+    /// The racer at a trike's body sphere.
+    static RaceCompetitor& Racer(const TrikeVehicle& trike) {
+        return *trike.Sphere->GetComponentInChildren<RaceCompetitor>(true);
+    }
     RaceCompetitor& PlayerRacer() { return Racer(PlayerTrike()); }
     TrikeVehicle& PlayerTrike() { return *player->GetComponent<TrikeVehicle>(); }
 
@@ -190,6 +192,8 @@ protected:
         world->input.SetPointerPosition({width * xShare, height * 0.3f});
     }
 
+public:
+    // The race's parts, for the tests to read.
     Racetrack* track = nullptr;
     RecordingScreens* screens = nullptr;
     RecordingDisplay* display = nullptr;

@@ -19,6 +19,13 @@
 namespace race_test {
 namespace {
 
+/// Counts the physics steps.
+class StepCounter : public platform::Behaviour {
+public:
+    void FixedUpdate() override { ++count; }
+    int count = 0;
+};
+
 class Kick : public RaceWorld {
 protected:
     /// A straight road 12 m wide (walls of wallHeight metres, 0 for none), the race
@@ -28,21 +35,21 @@ protected:
         Track({{300, {}}}, wallHeight);
         BuildGame();
         shake = &world->Add<VirtualCameraShake>("Shake");
+        steps = &world->Add<StepCounter>("Steps");
         SpawnPlayer({playerX, 0, 20}, 0);
         opponent = &SpawnOpponent({0, 0, 60}, 0);
         Step(30);
         trigger = PlayerTrike().GetComponentInChildren<VehicleTrigger>();
         ASSERT_NE(trigger, nullptr);
     }
-    /// Moves the opponent's sphere to an offset from the player's sphere, at rest: first
-    /// 4 m further out for one frame, then in (as if it came alongside).
+    /// Moves the opponent's sphere to an offset from the player's sphere, at rest, and
+    /// runs frames until a physics step has seen it there (a 1/60 s frame may run no
+    /// 0.02 s physics step, and the trigger is met in the physics step).
     void PlaceOpponent(platform::Vector3 offset) {
-        const platform::Vector3 out = offset.Normalized() * 4.0f;
-        opponent->Sphere->SetPosition(PlayerTrike().Sphere->Position() + offset + out);
-        opponent->Sphere->SetVelocity(platform::Vector3::Zero());
-        Step();
         opponent->Sphere->SetPosition(PlayerTrike().Sphere->Position() + offset);
         opponent->Sphere->SetVelocity(platform::Vector3::Zero());
+        const int start = steps->count;
+        while (steps->count == start) Step();
     }
     int Pulses(platform::HapticPulse kind) const {
         auto* haptics = dynamic_cast<platform::HapticsStandIn*>(&platform::Services::Haptics());
@@ -56,7 +63,9 @@ protected:
     }
     std::vector<std::string> Messages() const { return screens->Calls("message("); }
 
+public:
     VirtualCameraShake* shake = nullptr;
+    StepCounter* steps = nullptr;
     TrikeVehicle* opponent = nullptr;
     VehicleTrigger* trigger = nullptr;
 };

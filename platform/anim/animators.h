@@ -1,5 +1,5 @@
 // The Animators system of the animation room (humanoid_animator.h): runs the pass of every
-// enabled HumanoidAnimator on an active object, in creation order, once per frame. It runs
+// enabled HumanoidAnimator on an active object, in the order they were enabled, once per frame. It runs
 // in FramePhase::Cameras and is registered ahead of the CameraDirector, so a frame poses
 // its characters after every Update, routine and LateUpdate, and before the main camera is
 // placed and the frame is drawn.

@@ -1,8 +1,5 @@
 #include "content/collectible.h"
 
-#include <memory>
-
-#include "content/collect_tweens.h"
 #include "content/power_up.h"
 #include "game/core_controller.h"
 #include "game/main_controller.h"
@@ -40,11 +37,11 @@ void Collectible::Collect(platform::Transform& target) {
     const platform::Vector3 p = c.LocalPosition() + platform::Vector3(0, -kHopDrop, 0);
     auto& tweens = world.GetSystem<platform::Tweens>();
     platform::Ref<platform::SceneObject> copyRef(copy);
-    auto hop = std::make_shared<LocalJumpTween>(c, platform::Vector3(0, p.y, p.z), kHopHeight);
-    hop->duration = kHopSeconds;
-    tweens.Add(hop).SetEase(platform::Ease::OutQuart).OnComplete([copyRef, &world] {
-        if (platform::SceneObject* o = copyRef.Get()) world.Destroy(*o);
-    });
+    tweens.LocalJump(c, platform::Vector3(0, p.y, p.z), kHopHeight, 1, kHopSeconds)
+        .SetEase(platform::Ease::OutQuart)
+        .OnComplete([copyRef, &world] {
+            if (platform::SceneObject* o = copyRef.Get()) world.Destroy(*o);
+        });
     tweens.ScaleTo(c, platform::Vector3::Zero(), kShrinkSeconds);
     world.Destroy(GetSceneObject());
 }

@@ -1,7 +1,11 @@
 #include "content/destroyable_obstacle.h"
 
+#include <fmt/format.h>
+
 #include "content/destroyable.h"
 #include "game/core_controller.h"
+#include "platform/core/log.h"
+#include "platform/fields/quote.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -21,14 +25,16 @@ void DestroyableObstacle::OnTriggerEnter(platform::Collider& other) {
 
 void DestroyableObstacle::OnCollisionEnter(const platform::Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag(kPlayerTag)) return;
-    const platform::Vector3 j = collision.impulse;
-    const float strength = j.Magnitude();
+    // The record's impulse is what the trike received from the crate; the crate received
+    // the opposite, along the trike's travel, and that is the way the pieces fly.
+    const platform::Vector3 received = -collision.impulse;
+    const float strength = received.Magnitude();
     if (!(strength > destroyThreshold) || !DestroyOnHit) return;
     Disassemble();
     if (!ApplyImpulse) return;
     // A touch without impulse (possible with a negative threshold) has no direction: its
-    // blow is zero rather than the 0 / 0 of normalising it.
-    const platform::Vector3 dir = strength > 0 ? -j / strength : platform::Vector3::Zero();
+    // blow is zero rather than the 0 / 0 of normalising it. Explode blows along −dir.
+    const platform::Vector3 dir = strength > 0 ? -received / strength : platform::Vector3::Zero();
     Explode(dir, strength);
 }
 
@@ -45,6 +51,11 @@ void DestroyableObstacle::Disassemble() {
         // step); the component itself goes at the end of the frame.
         body->SetEnabled(false);
         world.Destroy(*body);
+    } else {
+        platform::Log::Warning(
+            fmt::format("DestroyableObstacle on {} has no rigid body: its pieces weigh {} kg each "
+                        "(a tenth of {} kg)",
+                        platform::Quoted(self.Name()), mass * kPieceMassShare, mass));
     }
     for (platform::Collider* collider : self.GetComponents<platform::Collider>()) collider->SetEnabled(false);
     for (platform::ParticleSystem* particles : self.GetComponentsInChildren<platform::ParticleSystem>())

@@ -49,7 +49,9 @@ public:
     /// The player's trike in a trigger volume: breaks, and blows the pieces slightly downwards.
     void OnTriggerEnter(platform::Collider& other) override;
     /// The player's trike hitting it with an impulse above destroyThreshold: breaks, and
-    /// blows the pieces along the impulse (ApplyImpulse).
+    /// blows the pieces along the impulse the obstacle received, the way the trike drove
+    /// (ApplyImpulse). Without a rigid body the break is reported once and the pieces
+    /// weigh a tenth of 1 kg.
     void OnCollisionEnter(const platform::Collision& collision) override;
 
     /// Breaks the obstacle, once: its rigid body goes, its own colliders and the emission of

@@ -1,9 +1,7 @@
 #include "content/world_to_ui.h"
 
-#include <memory>
 #include <utility>
 
-#include "content/collect_tweens.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tweens.h"
@@ -17,22 +15,21 @@ void WorldToUi::Start() {
 
 void WorldToUi::Bump() {
     if (!uiElement) return;
-    _bump.Kill();
+    auto& tweens = GetWorld().GetSystem<platform::Tweens>();
+    tweens.Kill(uiElement.Get());
     uiElement->SetLocalScale(_startScale);
-    _bump = GetWorld()
-                .GetSystem<platform::Tweens>()
-                .ScaleTo(*uiElement, _startScale * kBumpScale, kBumpHalfSeconds)
-                .SetLoops(2, platform::LoopType::Yoyo);
+    tweens.ScaleTo(*uiElement, _startScale * kBumpScale, kBumpHalfSeconds).SetLoops(2, platform::LoopType::Yoyo);
 }
 
 void WorldToUi::MoveObject(platform::SceneObject& obj, std::function<void(platform::SceneObject&)> callback) {
     platform::Ref<WorldToUi> self(this);
     platform::Ref<platform::SceneObject> objRef(obj);
     auto arrive = [self, objRef, callback = std::move(callback)] {
-        WorldToUi* me = self.Get();
         platform::SceneObject* o = objRef.Get();
-        if (!me || !o) return;
-        if (me->doBump) me->Bump();
+        if (!o) return;
+        // Gone meanwhile (the display torn down): nothing to bump, but the item must still
+        // be handed on, or it would ride with the camera for ever.
+        if (WorldToUi* me = self.Get(); me && me->doBump) me->Bump();
         if (callback) callback(*o);
     };
     if (!_cam) _cam = platform::Camera::Main(GetWorld());
@@ -46,9 +43,9 @@ void WorldToUi::MoveObject(platform::SceneObject& obj, std::function<void(platfo
     const platform::Vector3 s = uiElement->Position() + platform::Vector3(0, 0, forwardOffset);
     const platform::Vector3 w = _cam->ScreenToWorldPoint(s);
     const platform::Vector3 l = camera.InverseTransformPoint(w);
-    auto flight = std::make_shared<LocalMoveTween>(obj.GetTransform(), l);
-    flight->duration = duration;
-    flight->ease = ease;
-    flight->onComplete = std::move(arrive);
-    GetWorld().GetSystem<platform::Tweens>().Add(std::move(flight));
+    GetWorld()
+        .GetSystem<platform::Tweens>()
+        .LocalMoveTo(obj.GetTransform(), l, duration)
+        .SetEase(ease)
+        .OnComplete(std::move(arrive));
 }

@@ -19,7 +19,6 @@
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/tween/ease.h"
-#include "platform/tween/tween_handle.h"
 
 class WorldToUi : public platform::Behaviour {
 public:
@@ -37,7 +36,7 @@ public:
     float forwardOffset = 15;
     /// Seconds a flight takes.
     float duration = 0.5f;
-    /// Easing of the flight. Set in code: scene files cannot name an ease yet.
+    /// Easing of the flight.
     platform::Ease ease = platform::Ease::OutCubic;
     /// Bump the element when a flight ends.
     bool doBump = true;
@@ -47,6 +46,7 @@ public:
         v("uiElement", uiElement);
         v("forwardOffset", forwardOffset);
         v("duration", duration);
+        v("ease", ease);
         v("doBump", doBump);
     }
 
@@ -54,10 +54,13 @@ public:
     void Start() override;
 
     /// Flies obj to the element in the camera's space, then bumps (doBump) and hands obj to
-    /// callback. Without a camera there is nowhere to fly: the flight ends at once.
+    /// callback. Without a camera there is nowhere to fly: the flight ends at once. Should
+    /// this component go while obj is on its way, obj still reaches callback on arrival
+    /// (without a bump).
     void MoveObject(platform::SceneObject& obj, std::function<void(platform::SceneObject&)> callback);
-    /// Stops a running bump, puts the element back to its start scale and bumps it again:
-    /// out to 1.25 times the start scale in 0.1 s and back in 0.1 s.
+    /// Stops every running tween of the element (a running bump among them, none
+    /// completed), puts it back to its start scale and bumps it again: out to 1.25 times
+    /// the start scale in 0.1 s and back in 0.1 s.
     void Bump();
 
 private:
@@ -65,6 +68,4 @@ private:
     platform::Ref<platform::Camera> _cam;
     // The element's local scale at start.
     platform::Vector3 _startScale = platform::Vector3::One();
-    // The running bump, killed by the next one.
-    platform::TweenHandle _bump;
 };

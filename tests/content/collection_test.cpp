@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/collect_tweens.h"
 #include "content/collectible.h"
 #include "content/power_up.h"
 #include "game/globals.h"
+#include "game/main_controller.h"
 #include "tests/content/content_scene.h"
 
 namespace content_test {
@@ -30,6 +30,7 @@ protected:
         DisplayAndCamera();
     }
     int Coins() const { return Globals::Instance().coins; }
+    int LevelCoins() const { return MainController::Instance()->LevelCoins(); }
     int MediumPulses() const {
         return static_cast<int>(std::count(Pulses().begin(), Pulses().end(), platform::HapticPulse::MediumImpact));
     }
@@ -49,6 +50,7 @@ TEST_F(CollectionTest, AFlyingCoinPaysAtTheTouchAndTheCounterShowsItWhenTheCopyA
 
     ASSERT_TRUE(DriveUntilPaid(trike));
     EXPECT_EQ(Coins(), kStartCoins + 1) << "the currency is added at the touch";
+    EXPECT_EQ(LevelCoins(), 1) << "and so is the race's coin count";
     EXPECT_EQ(MediumPulses(), 1);
     EXPECT_FALSE(coin) << "the coin left the track in the frame of the touch";
     EXPECT_THAT(g_journal, IsEmpty()) << "the counter is not refreshed before the copy arrives";
@@ -74,6 +76,38 @@ TEST_F(CollectionTest, AFlyingCoinPaysAtTheTouchAndTheCounterShowsItWhenTheCopyA
     StepSeconds(0.25f);
     EXPECT_EQ(counterIcon->LocalScale(), platform::Vector3::One());
     EXPECT_EQ(Coins(), kStartCoins + 1);
+    EXPECT_EQ(LevelCoins(), 1);
+}
+
+// The counter's element may go while a copy is on its way (the display is torn down, a
+// new race starts): the copy still arrives, refreshes the counter and goes, rather than
+// riding along with the camera for ever.
+TEST_F(CollectionTest, ACopyInFlightWhenItsTargetGoesStillArrivesAndGoes) {
+    struct Case {
+        const char* what;
+        bool wholeObject;  // the WorldToUi's object, else the component alone
+    };
+    for (const Case c : {Case{"the component", false}, Case{"its object", true}}) {
+        SCOPED_TRACE(c.what);
+        RebuildContentRace(0, kStartCoins);
+        Road(300);
+        DisplayAndCamera();
+        TrikeVehicle& trike = SpawnPlayer(0);
+        Place(kCoinTemplate, {0, 0, 20});
+        world->Step();
+        g_journal.clear();
+        ASSERT_TRUE(DriveUntilPaid(trike));
+        ASSERT_EQ(camera->GetTransform().ChildCount(), 1);
+        platform::Ref<platform::SceneObject> copy(camera->GetTransform().GetChild(0)->GetSceneObject());
+        if (c.wholeObject) W().Destroy(handler->GetSceneObject());
+        else W().Destroy(*handler);
+        handler = nullptr;
+        StepSeconds(0.6f);
+        EXPECT_FALSE(copy) << "the copy goes when it arrives";
+        EXPECT_EQ(camera->GetTransform().ChildCount(), 0);
+        EXPECT_THAT(g_journal, ElementsAre(fmt::format("coins.SetValue({})", kStartCoins + 1)));
+        EXPECT_EQ(counterIcon->LocalScale(), platform::Vector3::One()) << "no bump without its WorldToUi";
+    }
 }
 
 // Before the game scene's camera exists (or once it is gone) a flight has nowhere to go:
@@ -133,16 +167,16 @@ TEST_F(CollectionTest, TheHopsJumpLandsOnItsEndPointAfterAnArc) {
     // copy that starts at (0.7, 1, 3) in the trike's space, 2 m high, 0.3 s, out-quart.
     platform::Transform& t = world->Object("Copy").GetTransform();
     t.SetLocalPosition({0.7f, 1, 3});
-    auto hop = std::make_shared<LocalJumpTween>(t, platform::Vector3(0, -1, 3), Collectible::kHopHeight);
-    hop->duration = Collectible::kHopSeconds;
-    hop->ease = platform::Ease::OutQuart;
-    world->Tweens().Add(hop);
+    platform::TweenHandle hop =
+        world->Tweens()
+            .LocalJump(t, platform::Vector3(0, -1, 3), Collectible::kHopHeight, 1, Collectible::kHopSeconds)
+            .SetEase(platform::Ease::OutQuart);
     float highest = 1;
     for (int frame = 0; frame < 18; ++frame) {  // 0.3 s
         world->Step();
         highest = std::max(highest, t.LocalPosition().y);
     }
-    EXPECT_FALSE(hop->IsActive());
+    EXPECT_FALSE(hop.IsActive());
     EXPECT_NEAR(t.LocalPosition().x, 0, 1e-6f);
     EXPECT_NEAR(t.LocalPosition().y, -1, 1e-6f);
     EXPECT_NEAR(t.LocalPosition().z, 3, 1e-6f);
@@ -175,6 +209,37 @@ TEST_F(CollectionTest, RapidBumpsRestartAndNeverGrowTheCounterBeyondAQuarter) {
         EXPECT_GT(largest, 2.4f);
         EXPECT_EQ(counterIcon->LocalScale(), platform::Vector3(2, 2, 2)) << "back to its size";
         EXPECT_GE(risesToTheTop, 2) << "two bumps";
+    }
+}
+
+// A bump stops whatever else animates the element (not only an earlier bump), so that
+// nothing pulls it away from its size or place while it bumps.
+TEST_F(CollectionTest, ABumpStopsEveryTweenOnTheElement) {
+    struct Case {
+        const char* what;
+        bool scale;  // a scale tween, else a move
+    };
+    for (const Case c : {Case{"a swell", true}, Case{"a slide", false}}) {
+        SCOPED_TRACE(c.what);
+        counterIcon->SetLocalScale(platform::Vector3::One());
+        counterIcon->SetPosition(kCounterOnScreen);
+        handler->Start();
+        platform::TweenHandle other =
+            c.scale ? world->Tweens().ScaleTo(*counterIcon, 3.0f, 1.0f)
+                    : world->Tweens().LocalMoveTo(*counterIcon, kCounterOnScreen + platform::Vector3(-200, 0, 0), 1.0f);
+        world->Step(6);
+        const platform::Vector3 at = counterIcon->Position();
+        handler->Bump();
+        EXPECT_FALSE(other.IsActive());
+        EXPECT_EQ(counterIcon->LocalScale(), platform::Vector3::One()) << "the bump starts from the start scale";
+        float largest = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            world->Step();
+            largest = std::max(largest, counterIcon->LocalScale().x);
+        }
+        EXPECT_NEAR(largest, WorldToUi::kBumpScale, 0.05f);
+        EXPECT_EQ(counterIcon->LocalScale(), platform::Vector3::One()) << "back to its size";
+        EXPECT_EQ(counterIcon->Position(), at) << "left where the bump found it";
     }
 }
 

@@ -21,6 +21,7 @@ namespace content_test {
 namespace {
 
 using game_test::g_journal;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 /// Keeps the impulse of every collision its object starts.
@@ -160,10 +161,12 @@ TEST_F(ObstacleTest, ABrokenCrateIsEightLoosePiecesOfATenthOfItsMassBlownAlongTh
         EXPECT_EQ(crate.GetTransform().Find(group)->GetSceneObject().GetComponent<platform::RigidBody>(), nullptr)
             << group << " holds pieces and gets no body";
 
-    // After the next physics step each piece has moved off with the blow's velocity change
-    // (J / |J| + (0, 0.5, 0)) × |J| / 170 / mass, gravity and contacts aside.
+    // J is what the trike received from the crate; the crate received −J, along the trike's
+    // travel. After the next physics step each piece has moved off with the blow's velocity
+    // change (−J / |J| + (0, 0.5, 0)) × |J| / 170 / mass, gravity and contacts aside.
+    const float pieceMass = crateMass * 0.1f;
     const platform::Vector3 expected =
-        (j / j.Magnitude() + platform::Vector3(0, 0.5f, 0)) * j.Magnitude() / 170.0f / (crateMass * 0.1f);
+        (-j / j.Magnitude() + platform::Vector3(0, 0.5f, 0)) * j.Magnitude() / 170.0f / pieceMass;
     world->Step(2);
     platform::Vector3 mean;
     for (platform::RigidBody* piece : pieces) {
@@ -172,6 +175,8 @@ TEST_F(ObstacleTest, ABrokenCrateIsEightLoosePiecesOfATenthOfItsMassBlownAlongTh
     }
     EXPECT_GT(platform::Vector3::Dot(mean, expected.Normalized()), 0.5f * expected.Magnitude())
         << "blown along the hit";
+    // The trike drove along +z: the pieces fly on ahead of it, not back into it.
+    EXPECT_GT(mean.z, 0.5f * j.Magnitude() / 170.0f / pieceMass) << "blown the way the trike drove";
     EXPECT_EQ(HeavyPulses(), 1);
 }
 
@@ -188,7 +193,8 @@ TEST_F(ObstacleTest, AHitWithoutImpulseBreaksWithoutNaNs) {
     const Case cases[] = {
         {"zero impulse, negative threshold", -1, {0, 0, 0}, true, {0, 0, 0}},
         {"zero impulse, zero threshold", 0, {0, 0, 0}, false, {}},
-        {"a hit backwards, negative threshold", -1, {0, 0, -340}, true, {0, 0, -0.4f}},
+        // The trike pushed back along −z: it drove along +z, and so do the pieces.
+        {"a head-on hit, negative threshold", -1, {0, 0, -340}, true, {0, 0, 0.4f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,6 +235,23 @@ TEST_F(ObstacleTest, DrivingThroughATriggerVolumeBreaksTheCrateAndBlowsThePieces
     for (platform::RigidBody* piece : obstacle->Debris()) EXPECT_LT(piece->Velocity().y, -0.1f);
     StepSeconds(2);
     EXPECT_GT(trike.Sphere->Position().z, 30) << "the trike drove on through";
+}
+
+// The pieces' mass comes from the obstacle's rigid body; one built without a body still
+// breaks (into pieces of 0.1 kg) but says so, naming the object.
+TEST_F(ObstacleTest, AnObstacleWithoutARigidBodyBreaksAndIsReportedOnce) {
+    platform::SceneObject& crate = Place(kCrateTemplate, {50, 20, 0});
+    crate.SetName("Crate 7");
+    W().DestroyImmediate(*crate.GetComponent<platform::RigidBody>());
+    auto* obstacle = crate.GetComponent<DestroyableObstacle>();
+    obstacle->Disassemble();
+    obstacle->Disassemble();
+    const std::vector<platform::RigidBody*> pieces = obstacle->Debris();
+    ASSERT_EQ(pieces.size(), 8u);
+    for (platform::RigidBody* piece : pieces) EXPECT_FLOAT_EQ(piece->Mass(), 0.1f);
+    EXPECT_THAT(world->log.Messages(platform::LogLevel::Warning),
+                ElementsAre("DestroyableObstacle on 'Crate 7' has no rigid body: its pieces weigh 0.1 kg each "
+                            "(a tenth of 1 kg)"));
 }
 
 TEST_F(ObstacleTest, ACrateBreaksOnceButABlowAfterwardsPushesThePiecesAgain) {

@@ -36,7 +36,7 @@ TEST_F(ContentSceneFileTest, ALevelSetsTheCollectionUpByFieldNamesAndReferences)
       {"name": "Coin Icon", "position": [480, 900, 0]},
       {"name": "Coin Target", "components": [
         {"type": "WorldToUi", "id": "coins", "uiElement": "Coin Icon", "forwardOffset": 12, "duration": 0.25,
-         "doBump": false}]},
+         "ease": "Linear", "doBump": false}]},
       {"name": "Probe", "position": [0, 10, 5], "components": [
         {"type": "RigidBody", "isKinematic": true},
         {"type": "SphereCollider", "isTrigger": true},
@@ -51,6 +51,7 @@ TEST_F(ContentSceneFileTest, ALevelSetsTheCollectionUpByFieldNamesAndReferences)
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->forwardOffset, 12);
     EXPECT_EQ(target->duration, 0.25f);
+    EXPECT_EQ(target->ease, platform::Ease::Linear);
     EXPECT_EQ(target->uiElement->Name(), "Coin Icon");
     auto* beacon = W().FindObjectOfType<AlarmLight>();
     ASSERT_NE(beacon, nullptr);
@@ -72,14 +73,23 @@ TEST_F(ContentSceneFileTest, ALevelSetsTheCollectionUpByFieldNamesAndReferences)
 }
 
 TEST_F(ContentSceneFileTest, AFieldThatIsNotOneOfTheComponentsIsRefusedWithItsPlace) {
-    // The flight's ease is set in code: a scene file cannot name one yet.
     try {
-        Load(R"({"objects": [{"name": "Coin Target", "components": [{"type": "WorldToUi", "ease": "OutCubic"}]}]})");
+        Load(R"({"objects": [{"name": "Coin Target", "components": [{"type": "WorldToUi", "speed": 3}]}]})");
         FAIL() << "the scene loaded";
     } catch (const platform::SceneFileError& e) {
         EXPECT_THAT(e.what(), HasSubstr("level.json"));
         EXPECT_THAT(e.what(), HasSubstr("/objects/0/components/0"));
-        EXPECT_THAT(e.what(), HasSubstr("ease"));
+        EXPECT_THAT(e.what(), HasSubstr("speed"));
+    }
+}
+
+TEST_F(ContentSceneFileTest, AnEaseThatDoesNotExistIsRefused) {
+    try {
+        Load(R"({"objects": [{"name": "Coin Target", "components": [{"type": "WorldToUi", "ease": "Wobbly"}]}]})");
+        FAIL() << "the scene loaded";
+    } catch (const platform::SceneFileError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("/objects/0/components/0/ease"));
+        EXPECT_THAT(e.what(), HasSubstr("Wobbly"));
     }
 }
 

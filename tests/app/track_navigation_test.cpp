@@ -106,8 +106,7 @@ Ends RoadEnds(platform::World& world) {
 TEST_F(TrackNavigation, BuildBakesTheRoadAndTheGameFindsItsPaths) {
     const Outcome built = Run("build");
     ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_THAT(built.err, ::testing::ContainsRegex(
-                               "navigation: [0-9]+ polygons in [0-9]+ tiles in [0-9]+ ms\n"));
+    EXPECT_THAT(built.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons in [0-9]+ tiles in [0-9]+ ms\n"));
     ASSERT_TRUE(fs::exists(_nav));
     EXPECT_THAT(ReadAll(_level), HasSubstr("\"file\": \"level.nav\""));
 

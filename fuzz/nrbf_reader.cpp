@@ -1,28 +1,15 @@
 // Fuzzes the save file's stream reader: any byte sequence must either decode or be refused
 // with a reason, without reading out of bounds or crashing; and a stream that decodes must
 // be exactly the one the writer produces for the decoded record (one spelling per record).
+// The shaped read uses the save record's own shape, as the game reads the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
 
+#include "game/save_data.h"
 #include "platform/storage/nrbf.h"
-
-namespace {
-
-const platform::NrbfClassShape& SaveShape() {
-    static const platform::NrbfClassShape shape{"SaveData",
-                                                std::string(platform::kNrbfLibraryName),
-                                                {{"level", platform::NrbfType::Int32},
-                                                 {"coins", platform::NrbfType::Int32},
-                                                 {"rulesShown", platform::NrbfType::Boolean},
-                                                 {"startDate", platform::NrbfType::String},
-                                                 {"lastLaunchDate", platform::NrbfType::String}}};
-    return shape;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -38,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const platform::NrbfReadResult save = platform::ReadNrbfRecord(bytes, SaveShape());
+    const platform::NrbfReadResult save = platform::ReadNrbfRecord(bytes, SaveData::RecordShape());
     if (save.Ok() && !(any.Ok() && *save.record == *any.record)) {
         std::abort();  // the shaped read accepted what the plain read refused, or read it otherwise
     }

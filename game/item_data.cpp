@@ -5,7 +5,6 @@
 #include "platform/scene/registry.h"
 
 TRIKE_COMPONENT(ItemData);
-TRIKE_COMPONENT(PurchaseItemData);
 
 void ItemData::CheckFields(platform::FieldReadContext& ctx) const {
     if (!icon.empty() && !platform::AssetPathStaysBelow(icon))

@@ -10,8 +10,6 @@
 // out and keeps the default below. The file is read by the scene file reader, so a bad
 // value is refused with the file's path and the field's JSON path, and an item file is
 // loaded once per world however many scenes name it.
-//
-// PurchaseItemData is the empty data asset of the shop the game does not have.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +49,5 @@ public:
     /// Refuses an icon path that leaves the asset directory.
     void CheckFields(platform::FieldReadContext& ctx) const;
 
-    bool IsBehaviour() const override { return false; }
-};
-
-class PurchaseItemData : public platform::Component {
-public:
     bool IsBehaviour() const override { return false; }
 };

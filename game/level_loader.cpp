@@ -52,7 +52,14 @@ std::optional<std::string> LevelLoader::ChooseLevel(int levelsPassed, bool& isTu
 
 void LevelLoader::Start() {
     if (platform::SceneObject* screen = loadingScreen.Get()) screen->SetActive(true);
-    _saveData = *SaveManager::Instance().Get<SaveData>();
+    const SaveData* saved = SaveManager::Instance().Get<SaveData>();
+    if (!saved) {
+        platform::Log::Error(fmt::format(
+            "LevelLoader on {}: the save record in memory is not a SaveData; no level to load, no race starts",
+            platform::Quoted(Name())));
+        return;
+    }
+    _saveData = *saved;
     Globals& globals = Globals::Instance();
     globals.ApplySaveData(_saveData);
 
@@ -142,11 +149,17 @@ platform::Routine LevelLoader::LoadLevel(std::string levelName) {
     if (loadLevelScene) {
         bool loaded = false;
         co_await LoadLevelScene(levelName, loaded);
-        if (!loaded) co_return;
+        if (!loaded) {
+            // No race starts; the trikes held so far stay disabled.
+            _holdTrikes = false;
+            co_return;
+        }
     }
 
-    // No trike moves before the race controller exists.
+    // No trike moves before the race controller exists. The list is taken once, here: the
+    // game scene's own trikes keep whatever state their file gives them.
     HoldTrikes();
+    _holdTrikes = false;
 
     co_await LoadScene(kGameSceneName);
     if (!_lastLoadError.empty()) {
@@ -155,7 +168,6 @@ platform::Routine LevelLoader::LoadLevel(std::string levelName) {
         co_return;
     }
 
-    _holdTrikes = false;
     for (const platform::Ref<TrikeVehicle>& trike : _heldTrikes) {
         if (TrikeVehicle* t = trike.Get()) t->SetEnabled(true);
     }

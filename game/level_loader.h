@@ -2,9 +2,11 @@
 // into Globals, picks the level from the number of levels passed (the tutorial levels once
 // each, then the regular levels in a loop), and loads the level scene and then the shared
 // game scene "Game" next to the boot scene, behind the loading screen. The trikes of the
-// level are held disabled until the game scene (with the race controller) is loaded.
+// level are held disabled until the game scene (with the race controller) is loaded; the
+// game scene's own trikes are not touched.
 //
 // What the loader does where a list cannot give a level:
+//  - a save record in memory that is not a SaveData: one error, and no race starts;
 //  - a negative levelsPassed, or no regular level when every tutorial level is passed:
 //    one error naming the value or the list, and no race starts;
 //  - a level scene that cannot be loaded (no such file, a broken file, a name that is not
@@ -12,6 +14,7 @@
 //    when that one cannot be loaded either, one more error and no race starts;
 //  - a game scene that cannot be loaded: one error naming it, and no race starts (the
 //    loading screen stays up).
+// After a failed load the trikes held so far stay disabled, and the loader holds no more.
 #pragma once
 
 #include <memory>
@@ -53,7 +56,8 @@ public:
     /// Boot: the loading screen, the saved progress into Globals, the level chosen and loaded.
     void Start() override;
     /// While the level scene loads, its trikes are held from their first step on (the
-    /// loader, made with the boot scene, steps before anything of the level).
+    /// loader, made with the boot scene, steps before anything of the level). Holding
+    /// stops once the level is loaded, before the game scene loads.
     void FixedUpdate() override;
     void Update() override;
 
@@ -84,7 +88,7 @@ private:
     void HoldTrikes();
 
     SaveData _saveData;
-    // Set from the start of the level scene's load until the game scene is loaded.
+    // Set from the start of the level scene's load until that load is over.
     bool _holdTrikes = false;
     std::vector<platform::Ref<TrikeVehicle>> _heldTrikes;
     std::optional<std::string> _chosenLevel;

@@ -1,6 +1,9 @@
 // game: StartScene, a start gate for scenes that begin on the player's word: every car
 // controller of the track and every trike is held disabled, and a scene camera shows,
 // until the first key or touch; then the camera goes and everything is let go, once.
+// The gate opens on a key or touch that goes down while it waits: one held down from
+// before the scene (the tap that started the game) does not open it until it is let go
+// and pressed again.
 #pragma once
 
 #include "platform/scene/component.h"

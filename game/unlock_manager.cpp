@@ -57,20 +57,45 @@ void UnlockManager::LevelCompleted() {
 
 platform::Routine UnlockManager::ShowQueue() {
     co_await platform::WaitSeconds(kAnnounceDelay);
+    DropDestroyedItems();
     if (_unlockQueue.empty()) {
-        if (platform::SceneObject* button = nextButton.Get()) button->SetActive(true);
+        ShowNextButton();
     } else {
         ProcessUnlockQueue();
     }
 }
 
 void UnlockManager::ProcessUnlockQueue() {
+    DropDestroyedItems();
     if (_unlockQueue.empty()) {
-        if (MainController* controller = MainController::Instance()) controller->NextLevelReload();
-        else platform::Log::Error("UnlockManager on '" + Name() + "': no race controller to go on to the next level");
+        GoOnToTheNextLevel();
+        return;
+    }
+    UnlockPopup* popup = unlockPopup.Get();
+    if (!popup) {
+        // Nothing can be announced (Start logged the missing popup): the queue is given up
+        // and the player goes on by the next button.
+        _unlockQueue.clear();
+        ShowNextButton();
         return;
     }
     const platform::Ref<ItemData> next = _unlockQueue.front();
     _unlockQueue.erase(_unlockQueue.begin());
-    if (UnlockPopup* popup = unlockPopup.Get(); popup && next) popup->Show(*next);
+    popup->Show(*next);
+}
+
+void UnlockManager::DropDestroyedItems() {
+    _unlockQueue.erase(std::remove_if(_unlockQueue.begin(), _unlockQueue.end(),
+                                      [](const platform::Ref<ItemData>& item) { return !item; }),
+                       _unlockQueue.end());
+}
+
+void UnlockManager::ShowNextButton() {
+    if (platform::SceneObject* button = nextButton.Get()) button->SetActive(true);
+    else GoOnToTheNextLevel();
+}
+
+void UnlockManager::GoOnToTheNextLevel() {
+    if (MainController* controller = MainController::Instance()) controller->NextLevelReload();
+    else platform::Log::Error("UnlockManager on '" + Name() + "': no race controller to go on to the next level");
 }

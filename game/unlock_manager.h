@@ -50,14 +50,24 @@ public:
     /// and starts ShowQueue.
     void LevelCompleted();
     /// Waits kAnnounceDelay game seconds; then shows the next button when nothing was
-    /// unlocked, else the first popup.
+    /// unlocked (or every queued item was destroyed meanwhile), else the first popup.
     platform::Routine ShowQueue();
-    /// Shows the next queued item, or reloads for the next level when none is left.
+    /// Shows the next queued item, or reloads for the next level when none is left. Items
+    /// destroyed since they were queued are skipped. Without a popup nothing can be shown:
+    /// the queue is dropped and the next button comes back.
     void ProcessUnlockQueue();
 
     /// Items waiting to be announced, in order.
     const std::vector<platform::Ref<ItemData>>& UnlockQueue() const { return _unlockQueue; }
 
 private:
+    // Removes the queued items whose objects were destroyed.
+    void DropDestroyedItems();
+    // Shows the next button; with none, goes on to the next level at once so the
+    // success screen is never left without a way on.
+    void ShowNextButton();
+    // The race controller reloads the boot scene for the next level.
+    void GoOnToTheNextLevel();
+
     std::vector<platform::Ref<ItemData>> _unlockQueue;
 };

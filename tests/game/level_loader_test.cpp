@@ -1,5 +1,7 @@
 #include "game/level_loader.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,23 @@ namespace game_test {
 namespace {
 
 using Names = std::vector<std::string>;
+
+// A save record of another type than the game's, kept in memory by the save manager.
+class OtherRecord : public SaveDataBase {
+public:
+    static const platform::NrbfClassShape& RecordShape() {
+        static const platform::NrbfClassShape shape{"OtherRecord", std::nullopt, {}};
+        return shape;
+    }
+    static std::unique_ptr<OtherRecord> FromRecord(const platform::NrbfClassRecord&) {
+        return std::make_unique<OtherRecord>();
+    }
+    platform::NrbfClassRecord ToRecord() const override {
+        platform::NrbfClassRecord record;
+        record.className = "OtherRecord";
+        return record;
+    }
+};
 
 TEST_F(BootTest, TheLevelFollowsFromTheLevelsPassedThroughBothLists) {
     const struct {
@@ -76,6 +95,22 @@ TEST_F(BootTest, NoLevelForANegativeCountOrAnEmptyRegularListSaysWhyOnce) {
         EXPECT_TRUE(world->world.FindByPath(*world->world.GetSceneByName("Boot"), "Loading")->ActiveSelf())
             << "the loading screen stays up";
     }
+}
+
+TEST_F(BootTest, ASaveRecordOfAnotherTypeIsOneErrorAndNoRaceStarts) {
+    WriteLevel("R0", true);
+    WriteBoot(R"("loadLevelScene": true, "levelGroup": )" + List({"R0"}));
+    ASSERT_NE(SaveManager::Instance().Get<OtherRecord>(), nullptr);
+    const LevelLoader& loader = Boot();
+    ASSERT_EQ(Errors().size(), 1u) << ::testing::PrintToString(Errors());
+    EXPECT_NE(Errors()[0].find("'Loader'"), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("SaveData"), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("no race starts"), std::string::npos) << Errors()[0];
+    EXPECT_EQ(loader.ChosenLevel(), std::nullopt);
+    EXPECT_FALSE(loader.Done());
+    EXPECT_EQ(LoadedScenes(), Names{"Boot"});
+    EXPECT_TRUE(world->world.FindByPath(*world->world.GetSceneByName("Boot"), "Loading")->ActiveSelf())
+        << "the loading screen stays up";
 }
 
 TEST_F(BootTest, BootLoadsTheChosenLevelThenTheGameSceneWithTheTrikesHeldMeanwhile) {
@@ -226,6 +261,67 @@ TEST_F(BootTest, AGameSceneThatCannotBeLoadedIsOneErrorAndTheTrikesStayHeld) {
     EXPECT_FALSE(loader.Done());
     EXPECT_FALSE(world->world.FindObjectOfType<TrikeVehicle>()->Enabled());
     EXPECT_EQ(LoadedScenes(), (Names{"Boot", "R0"}));
+}
+
+TEST_F(BootTest, AfterAFailedLoadTheLoaderHoldsNoTrikeMadeLater) {
+    const struct {
+        const char* label;
+        bool gameScene;  // false: the level scene is the one missing
+    } cases[] = {
+        {"the level scene cannot be loaded", false},
+        {"the game scene cannot be loaded", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Restart();
+        world->world.SetAssetDirectory((dataDir / "assets").string());
+        if (c.gameScene) {
+            WriteLevel("R0", true);
+            std::filesystem::remove(Scenes() / "Game.json");
+        } else {
+            std::filesystem::remove(Scenes() / "R0.json");
+        }
+        WriteBoot(R"("loadLevelScene": true, "levelGroup": )" + List({"R0"}));
+        const LevelLoader& loader = Boot();
+        ASSERT_FALSE(loader.Done());
+        ASSERT_EQ(Errors().size(), 1u) << ::testing::PrintToString(Errors());
+
+        TrikeVehicle& later = world->Add<TrikeVehicle>("Later Trike");
+        world->Step(3);
+        EXPECT_TRUE(later.Enabled()) << "the loader stopped holding trikes when its load failed";
+        if (c.gameScene) {
+            const platform::SceneObject* held = world->world.FindByPath(*world->world.GetSceneByName("R0"), "Trike");
+            ASSERT_NE(held, nullptr);
+            EXPECT_FALSE(held->GetComponent<TrikeVehicle>()->Enabled()) << "the level's trike stays held";
+        }
+    }
+}
+
+TEST_F(BootTest, AGameSceneTrikeKeepsTheStateItsFileGivesIt) {
+    WriteLevel("R0", true);
+    WriteScene("Game", R"({"objects": [
+        {"name": "Race", "components": [{"type": "game_test::GameSceneProbe"}]},
+        {"name": "Parked Trike", "components": [{"type": "TrikeVehicle", "enabled": false}]},
+        {"name": "Ready Trike", "components": [{"type": "TrikeVehicle"}]}]})");
+    WriteBoot(R"("loadLevelScene": true, "levelGroup": )" + List({"R0"}));
+    const LevelLoader& loader = Boot();
+    ASSERT_TRUE(loader.Done());
+    EXPECT_EQ(Errors(), Names{});
+    const struct {
+        const char* scene;
+        const char* name;
+        bool enabled;
+    } cases[] = {
+        {"R0", "Trike", true},            // the level's trike, held during the load and let go
+        {"Game", "Parked Trike", false},  // disabled by the game scene's file
+        {"Game", "Ready Trike", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::SceneObject* object = world->world.FindByPath(*world->world.GetSceneByName(c.scene), c.name);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetComponent<TrikeVehicle>()->Enabled(), c.enabled);
+    }
 }
 
 }  // namespace

@@ -60,6 +60,38 @@ TEST_F(StartGateTest, EverythingWaitsForTheFirstKeyOrTouchThenGoesOnce) {
     }
 }
 
+TEST_F(StartGateTest, AKeyOrTouchHeldFromBeforeTheGateDoesNotOpenIt) {
+    const struct {
+        const char* label;
+        void (*press)(platform::ScriptedInput&);
+        void (*release)(platform::ScriptedInput&);
+    } cases[] = {
+        {"a touch", [](platform::ScriptedInput& in) { in.Press(); }, [](platform::ScriptedInput& in) { in.Release(); }},
+        {"a key", [](platform::ScriptedInput& in) { in.PressKey(platform::KeyCode::Space); },
+         [](platform::ScriptedInput& in) { in.ReleaseKey(platform::KeyCode::Space); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Restart();
+        // The press that came before the gate (the tap that started the game).
+        c.press(world->input);
+        world->Step();
+        trike = &world->Add<TrikeVehicle>("Trike");
+        gate = &world->Add<StartScene>("Gate");
+        world->Step(30);
+        EXPECT_FALSE(trike->Enabled()) << "still held down, but it went down before the gate";
+        EXPECT_TRUE(gate->Enabled());
+
+        c.release(world->input);
+        world->Step();
+        EXPECT_FALSE(trike->Enabled()) << "letting go does not open it";
+        c.press(world->input);
+        world->Step();
+        EXPECT_TRUE(trike->Enabled()) << "a new press does";
+        EXPECT_FALSE(gate->Enabled());
+    }
+}
+
 TEST(LoadingScreenFade, StartsTransparentAndFadesInAfterASecond) {
     trike_test::TestWorld w;
     platform::SceneObject& screen = w.Object("Loading");

@@ -237,6 +237,79 @@ TEST_F(UnlockTest, NothingNewShowsTheNextButtonTwoSecondsAfterTheSuccessScreen) 
     EXPECT_TRUE(world->world.IsSceneLoaded("Game")) << "the player taps next to go on";
 }
 
+TEST_F(UnlockTest, WithoutAPopupOrWithDestroyedItemsThePlayerStillGetsOnToTheNextLevel) {
+    const struct {
+        const char* label;
+        bool popup;               // false: the manager has no popup when the race completes
+        bool button;              // false: the manager has no next button either
+        Names destroyed;          // items destroyed after they were queued
+        const char* shown;        // the popup's item once 2 s have passed; null: none
+        bool buttonAfterDelay;    // the next button is back once 2 s have passed
+        bool reloadedAfterDelay;  // the boot scene was reloaded once 2 s have passed
+    } cases[] = {
+        {"no popup", false, true, {}, nullptr, true, false},
+        {"no popup and no next button", false, false, {}, nullptr, false, true},
+        {"the first item destroyed", true, true, {"Gold"}, "Red", false, false},
+        {"every item destroyed", true, true, {"Gold", "Red"}, nullptr, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Restart();
+        world->Input().SetSource(&input);
+        items.clear();
+        specs = {{"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
+        BuildRace(4, 0);
+        if (!c.popup) manager->unlockPopup = nullptr;
+        if (!c.button) manager->nextButton = nullptr;
+        Complete();
+        ASSERT_EQ(manager->UnlockQueue().size(), 2u);
+        for (const std::string& name : c.destroyed) {
+            for (ItemData* item : items) {
+                if (item->itemName == name) world->world.Destroy(item->GetSceneObject());
+            }
+        }
+        StepSeconds(2.1f);
+        if (c.reloadedAfterDelay) {
+            EXPECT_FALSE(world->world.IsSceneLoaded("Game")) << "the boot scene was reloaded";
+            continue;
+        }
+        ASSERT_TRUE(world->world.IsSceneLoaded("Game"));
+        EXPECT_EQ(popup->GetSceneObject().ActiveSelf(), c.shown != nullptr);
+        EXPECT_EQ(nextButton->ActiveSelf(), c.buttonAfterDelay);
+        if (c.shown) {
+            EXPECT_EQ(popup->nameTextfield->text, c.shown);
+            TapClose();
+            EXPECT_FALSE(world->world.IsSceneLoaded("Game")) << "closing the last popup goes on";
+        }
+    }
+}
+
+TEST_F(UnlockTest, AnItemDestroyedWhileThePopupShowsIsSkippedAtTheClose) {
+    specs = {{"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
+    BuildRace(4, 0);
+    Complete();
+    StepSeconds(2.1f);
+    ASSERT_EQ(popup->nameTextfield->text, "Gold");
+    world->world.Destroy(items[1]->GetSceneObject());
+    TapClose();
+    EXPECT_FALSE(world->world.IsSceneLoaded("Game")) << "nothing left to show: on to the next level";
+}
+
+TEST(ItemFiles, TheShopDeclarationsAreNoComponentOfTheGame) {
+    storage_test::TempDir dir;
+    trike_test::TestWorld w;
+    const std::string path = (dir / "shop_item.json").string();
+    std::ofstream(path) << R"({"objects": [{"name": "Offer", "components": [{"type": "PurchaseItemData"}]}]})";
+    try {
+        w.world.LoadTemplate(path);
+        ADD_FAILURE() << "read";
+    } catch (const platform::SceneFileError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find("PurchaseItemData"), std::string::npos) << message;
+    }
+}
+
 TEST(ItemFiles, TheShippedItemsReadWithTheirFields) {
     trike_test::TestWorld w;
     const struct {
@@ -274,7 +347,7 @@ TEST(ItemFiles, ABadItemIsRefusedNamingTheFileAndTheField) {
         {"a kind of the wrong type", R"("itemType": [1])", "itemType"},
         {"an unlock level that is text", R"("unlockLevel": "three")", "unlockLevel"},
         {"an unlock level beyond 32 bits", R"("unlockLevel": 4294967296)", "unlockLevel"},
-        {"a colour of three numbers", R"("color": [1, 0])", "color"},
+        {"a colour of two numbers", R"("color": [1, 0])", "color"},
         {"a prefab that names no file", R"("prefab": "@items/none.json")", "prefab"},
         {"an icon leaving the asset directory", R"("icon": "../../etc/passwd")", "icon"},
         {"a misspelt field", R"("unlockLvl": 3)", "unlockLvl"},

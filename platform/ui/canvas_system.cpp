@@ -177,10 +177,9 @@ struct CanvasSystem::Walk {
         if (!object.ActiveInHierarchy()) return;
         UIRect rect = parentRect;
         if (RectTransform* rt = object.GetComponent<RectTransform>()) {
-            if (const platform::SafeArea* safe = object.GetComponent<platform::SafeArea>(); safe && safe->Enabled())
-                platform::SafeArea::Fit(
-                    *rt, system.SafeArea(),
-                    {static_cast<float>(system.ScreenWidth()), static_cast<float>(system.ScreenHeight())});
+            if (platform::SafeArea* safe = object.GetComponent<platform::SafeArea>(); safe && safe->Enabled())
+                safe->Refit(*rt, system.SafeArea(),
+                            {static_cast<float>(system.ScreenWidth()), static_cast<float>(system.ScreenHeight())});
             rt->Resolve(parentRect);
             rect = rt->Rect();
             if (CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {

@@ -36,6 +36,9 @@ class Canvas;
 class UIGraphic;
 class World;
 
+/// How the screen is held: portrait when it is at least as tall as it is wide.
+enum class ScreenOrientation { Portrait = 0, Landscape = 1 };
+
 class CanvasSystem : public System {
 public:
     /// The fonts of the two styles (DejaVu Sans from the system's fonts).
@@ -54,6 +57,10 @@ public:
     void SetScreenSize(int width, int height);
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }
+    /// Portrait when the screen's height is at least its width, else landscape.
+    ScreenOrientation Orientation() const {
+        return _height >= _width ? ScreenOrientation::Portrait : ScreenOrientation::Landscape;
+    }
     /// The device's safe area in screen pixels (origin bottom-left); it is clipped to the
     /// screen. Without one (the default, and headless) it is the whole screen.
     void SetSafeArea(const UIRect& pixels);

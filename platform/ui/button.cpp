@@ -46,7 +46,13 @@ void Button::Click() {
     const std::string where = ObjectPath(GetSceneObject());
     for (const ButtonCall& call : calls) {
         if (SceneObject* target = call.target.Get()) {
-            world.SendMessage(*target, call.operation);
+            if (world.SendMessage(*target, call.operation) > 0) continue;
+            // A name no component there registered (a typo, a component left out) would
+            // otherwise do nothing without a word; said once per target and operation.
+            const std::string targetPath = ObjectPath(*target);
+            if (_unhandledReported.insert({targetPath, call.operation}).second)
+                Log::Warning(fmt::format("Button {}: no component on {} runs {}; the click did nothing there", where,
+                                         targetPath, Quoted(call.operation)));
         } else {
             Log::Warning(fmt::format("Button {}: the target of {} is gone; not run", where, Quoted(call.operation)));
         }

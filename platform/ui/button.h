@@ -14,7 +14,9 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/color.h"
@@ -64,7 +66,9 @@ public:
     void RemoveAllListeners();
 
     /// Runs the click: the bound operations, then the listeners. An operation whose
-    /// target is gone logs one warning naming the button and the operation.
+    /// target is gone logs one warning naming the button and the operation; one that no
+    /// component of its target runs logs one warning (the first time) naming the button,
+    /// the target and the operation.
     void Click();
 
     /// The pointer went down on this button and has not gone up.
@@ -84,6 +88,8 @@ private:
     std::vector<Listener> _listeners;
     int _nextListener = 1;
     bool _pressed = false;
+    // Target paths and operations already reported as run by no component.
+    std::set<std::pair<std::string, std::string>> _unhandledReported;
 };
 
 }  // namespace platform

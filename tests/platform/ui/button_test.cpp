@@ -239,6 +239,23 @@ TEST(ButtonPress, AClickWhoseTargetIsGoneWarnsAndRunsTheRest) {
     EXPECT_TRUE(u.world.log.Contains(LogLevel::Warning, "RestartButtonHit")) << "names the operation";
 }
 
+TEST(ButtonPress, AnOperationNoComponentRunsWarnsOnceNamingButtonTargetAndOperation) {
+    UiWorld u;
+    Canvas& canvas = u.AddCanvas("Canvas");
+    Button& button = u.AddButton("Next", canvas, {270, 480}, {200, 100});
+    ClickProbe& probe = u.world.Add<ClickProbe>("Manager");
+    button.onClick.push_back({Ref<SceneObject>(probe.GetSceneObject()), "NextButonHit"});
+    button.onClick.push_back({Ref<SceneObject>(probe.GetSceneObject()), "NextButtonHit"});
+    u.Step();
+    Tap(u, {270, 480});
+    Tap(u, {270, 480});
+    EXPECT_EQ(probe.next, 2) << "the registered operation still runs";
+    const std::vector<std::string> warnings = u.world.log.Messages(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << "once, not at every click";
+    for (const char* part : {"Canvas/Next", "Manager", "NextButonHit"})
+        EXPECT_NE(warnings[0].find(part), std::string::npos) << part << " in: " << warnings[0];
+}
+
 TEST(ButtonPress, APressOnAButtonNeverReachesThePointerReaders) {
     UiWorld u;
     Canvas& canvas = u.AddCanvas("Canvas");

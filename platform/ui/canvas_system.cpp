@@ -171,6 +171,8 @@ struct CanvasSystem::Walk {
     std::vector<OverlayDraw>* draws = nullptr;
     std::vector<Hit>* hits = nullptr;
     int sortOrder = 0;
+    // The scale factor of the canvas being walked (canvas.h).
+    float canvasFactor = 1.0f;
 
     void Element(Transform& t, const UIRect& parentRect, float alpha, bool blocks) {
         SceneObject& object = t.GetSceneObject();
@@ -238,8 +240,10 @@ struct CanvasSystem::Walk {
             const Font* font = system.GetFont(text->fontStyle);
             if (!font) return;
             d.pixels = &system.Atlas().Pixels();
-            // Rasterise at the size the text has on screen; place glyphs in local units.
-            const float scale = std::fabs(t.LossyScale().y) > 1e-6f ? std::fabs(t.LossyScale().y) : 1.0f;
+            // Rasterise at the size the text has on a canvas of this scale factor and place
+            // the glyphs in local units: the element's own scale (a bump, a pop) then scales
+            // the quads, so an animated label needs no new glyphs each frame.
+            const float scale = canvasFactor > 1e-6f ? canvasFactor : 1.0f;
             const float pixelSize = text->fontSize * scale;
             const std::string shown = text->ShownText();
             std::vector<std::string_view> lines;
@@ -343,6 +347,7 @@ std::vector<OverlayDraw> CanvasSystem::BuildOverlay(World& world) {
         for (Canvas* canvas : SortedCanvases()) {
             canvas->Resolve({static_cast<float>(_width), static_cast<float>(_height)});
             walk.sortOrder = canvas->sortOrder;
+            walk.canvasFactor = canvas->ScaleFactor();
             for (Transform* child : canvas->GetTransform().Children()) walk.Element(*child, canvas->Rect(), 1.0f, true);
         }
         if (_atlas->Resets() == resets) break;

@@ -7,7 +7,9 @@
 #include "platform/scene/object_path.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
 #include "platform/scene/world.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 
 namespace platform {
@@ -63,8 +65,17 @@ void Button::Click() {
 
 UIGraphic* Button::TargetGraphic() const { return GetSceneObject().GetComponent<UIGraphic>(); }
 
+bool Button::Interactable() const {
+    if (!interactable) return false;
+    for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
+        const CanvasGroup* group = t->GetSceneObject().GetComponent<CanvasGroup>();
+        if (group && group->Enabled() && !group->interactable) return false;
+    }
+    return true;
+}
+
 Color Button::Tint() const {
-    if (!interactable) return disabledColor;
+    if (!Interactable()) return disabledColor;
     if (_pressed) return pressedColor;
     return Color::White();
 }

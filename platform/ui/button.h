@@ -75,7 +75,11 @@ public:
     bool IsPressed() const { return _pressed; }
     /// The image the button tints: the UIGraphic on its own object, or nullptr.
     UIGraphic* TargetGraphic() const;
-    /// The colour multiplier the button puts on its image now (white, pressed or disabled).
+    /// Takes presses as far as settings go: interactable itself and under no enabled
+    /// group that is not interactable.
+    bool Interactable() const;
+    /// The colour multiplier the button puts on its image now (white, pressed, or
+    /// disabled when not Interactable).
     Color Tint() const;
     /// Takes the press in hand or lets it go (the canvas system calls it).
     void SetPressed(bool pressed) { _pressed = pressed; }

@@ -377,14 +377,7 @@ Button* CanvasSystem::ButtonAt(World& world, Vector2 pixels) {
     // The hit's own button or its nearest ancestor's; a canvas ends the search.
     for (Transform* t = &hit->GetTransform(); t; t = t->Parent()) {
         SceneObject& o = t->GetSceneObject();
-        if (Button* b = o.GetComponent<Button>(); b && b->IsActiveAndEnabled()) {
-            if (!b->interactable) return nullptr;
-            for (Transform* g = t; g; g = g->Parent()) {
-                const CanvasGroup* group = g->GetSceneObject().GetComponent<CanvasGroup>();
-                if (group && group->Enabled() && !group->interactable) return nullptr;
-            }
-            return b;
-        }
+        if (Button* b = o.GetComponent<Button>(); b && b->IsActiveAndEnabled()) return b->Interactable() ? b : nullptr;
         if (o.GetComponent<Canvas>()) break;
     }
     return nullptr;

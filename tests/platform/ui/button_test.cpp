@@ -256,6 +256,42 @@ TEST(ButtonPress, AnOperationNoComponentRunsWarnsOnceNamingButtonTargetAndOperat
         EXPECT_NE(warnings[0].find(part), std::string::npos) << part << " in: " << warnings[0];
 }
 
+TEST(ButtonTint, ANonInteractableButtonOrGroupAboveItShowsTheDisabledColour) {
+    struct Case {
+        const char* what;
+        bool buttonInteractable;
+        bool groupInteractable;
+        bool groupEnabled;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"interactable", true, true, true, false},
+        {"the button is not", false, true, true, true},
+        {"a group above is not", true, false, true, true},
+        {"a disabled group above is not: no effect", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        UiWorld u;
+        Canvas& canvas = u.AddCanvas("Canvas");
+        RectTransform& panel = u.AddRect("Panel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
+        group.interactable = c.groupInteractable;
+        group.SetEnabled(c.groupEnabled);
+        Button& button = u.AddButton("Play", panel, {270, 480}, {200, 100});
+        button.interactable = c.buttonInteractable;
+        button.disabledColor = Color(0.5f, 0.5f, 0.5f, 0.5f);
+        int clicks = 0;
+        button.AddListener([&] { ++clicks; });
+        u.Step();
+        const Color shown = u.Render().LastFrame().overlay.at(0).color;
+        EXPECT_FLOAT_EQ(shown.r, c.disabled ? 0.5f : 1.0f) << c.what;
+        EXPECT_FLOAT_EQ(shown.a, c.disabled ? 0.5f : 1.0f) << c.what;
+        EXPECT_EQ(button.Interactable(), !c.disabled) << c.what;
+        Tap(u, {270, 480});
+        EXPECT_EQ(clicks, c.disabled ? 0 : 1) << c.what << ": looks as it acts";
+    }
+}
+
 TEST(ButtonPress, APressOnAButtonNeverReachesThePointerReaders) {
     UiWorld u;
     Canvas& canvas = u.AddCanvas("Canvas");

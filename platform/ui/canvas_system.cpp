@@ -159,14 +159,15 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 }  // namespace
 
+// A graphic the pointer can hit: held weakly, as a hit list is kept over a frame.
+struct CanvasSystem::Hit {
+    Ref<UIGraphic> graphic;
+    Matrix4x4 worldToLocal;
+    UIRect rect;
+};
+
 // One pass over the canvases: layout, and optionally the overlay or the hit list.
 struct CanvasSystem::Walk {
-    struct Hit {
-        UIGraphic* graphic = nullptr;
-        Matrix4x4 worldToLocal;
-        UIRect rect;
-    };
-
     CanvasSystem& system;
     std::vector<OverlayDraw>* draws = nullptr;
     std::vector<Hit>* hits = nullptr;
@@ -195,7 +196,8 @@ struct CanvasSystem::Walk {
                     color = Multiply(color, b->Tint());
                 color.a *= alpha;
                 if (!(color.a > 0.0f)) continue;
-                if (hits && blocks && g->raycastTarget) hits->push_back({g, t.WorldToLocalMatrix(), rect});
+                if (hits && blocks && g->raycastTarget)
+                    hits->push_back({Ref<UIGraphic>(g), t.WorldToLocalMatrix(), rect});
                 if (draws) Draw(*g, t, rect, color);
             }
         } else if (CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
@@ -326,13 +328,19 @@ std::vector<Canvas*> CanvasSystem::SortedCanvases() {
     return out;
 }
 
-void CanvasSystem::Layout(World& world) {
+void CanvasSystem::WalkCanvases(World& world, std::vector<Hit>* hits) {
     if (const Input* input = world.FindSystem<Input>()) SetScreenSize(input->ScreenWidth(), input->ScreenHeight());
-    Walk walk{*this};
+    Walk walk{*this, nullptr, hits};
     for (Canvas* canvas : SortedCanvases()) {
         canvas->Resolve({static_cast<float>(_width), static_cast<float>(_height)});
         for (Transform* child : canvas->GetTransform().Children()) walk.Element(*child, canvas->Rect(), 1.0f, true);
     }
+}
+
+void CanvasSystem::Layout(World& world) {
+    _hits.clear();
+    WalkCanvases(world, &_hits);
+    _hasHits = true;
 }
 
 std::vector<OverlayDraw> CanvasSystem::BuildOverlay(World& world) {
@@ -355,24 +363,30 @@ std::vector<OverlayDraw> CanvasSystem::BuildOverlay(World& world) {
     return draws;
 }
 
-UIGraphic* CanvasSystem::HitTest(World& world, Vector2 pixels) {
-    if (const Input* input = world.FindSystem<Input>()) SetScreenSize(input->ScreenWidth(), input->ScreenHeight());
-    std::vector<Walk::Hit> hits;
-    Walk walk{*this, nullptr, &hits};
-    for (Canvas* canvas : SortedCanvases()) {
-        canvas->Resolve({static_cast<float>(_width), static_cast<float>(_height)});
-        for (Transform* child : canvas->GetTransform().Children()) walk.Element(*child, canvas->Rect(), 1.0f, true);
-    }
-    // Last drawn is on top.
+UIGraphic* CanvasSystem::TopHit(const std::vector<Hit>& hits, Vector2 pixels) {
+    // Last drawn is on top; a graphic destroyed since the list was made is not there.
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+        UIGraphic* graphic = it->graphic.Get();
+        if (!graphic) continue;
         const Vector3 local = it->worldToLocal.MultiplyPoint3x4({pixels.x, pixels.y, 0.0f});
-        if (it->rect.Contains({local.x, local.y})) return it->graphic;
+        if (it->rect.Contains({local.x, local.y})) return graphic;
     }
     return nullptr;
 }
 
+UIGraphic* CanvasSystem::HitTest(World& world, Vector2 pixels) {
+    std::vector<Hit> hits;
+    WalkCanvases(world, &hits);
+    return TopHit(hits, pixels);
+}
+
+UIGraphic* CanvasSystem::LaidOutHit(World& world, Vector2 pixels) {
+    if (!_hasHits) return HitTest(world, pixels);
+    return TopHit(_hits, pixels);
+}
+
 Button* CanvasSystem::ButtonAt(World& world, Vector2 pixels) {
-    UIGraphic* hit = HitTest(world, pixels);
+    UIGraphic* hit = LaidOutHit(world, pixels);
     if (!hit) return nullptr;
     // The hit's own button or its nearest ancestor's; a canvas ends the search.
     for (Transform* t = &hit->GetTransform(); t; t = t->Parent()) {
@@ -387,7 +401,7 @@ Button* CanvasSystem::PressedButton() const { return _pressed.Get(); }
 
 bool CanvasSystem::PointerOverUI(World& world) {
     const Input* input = world.FindSystem<Input>();
-    return input && HitTest(world, input->CurrentFrame().pointerPosition) != nullptr;
+    return input && LaidOutHit(world, input->CurrentFrame().pointerPosition) != nullptr;
 }
 
 void CanvasSystem::HandlePointer(World& world) {

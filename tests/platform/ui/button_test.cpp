@@ -128,6 +128,35 @@ TEST(ButtonHits, AHigherCanvasIsOnTopAndAPlainImageBlocksWhatIsBeneath) {
     EXPECT_FALSE(u.Canvases().PointerOverUI(u.world.world));
 }
 
+TEST(ButtonHits, PointerQueriesAnswerForTheFramesLayoutAndSkipWhatWasDestroyedSince) {
+    UiWorld u;
+    Canvas& canvas = u.AddCanvas("Canvas");
+    Button& under = u.AddButton("Under", canvas, {270, 480}, {200, 200});
+    UIImage& cover = u.AddImage("Cover", canvas, {270, 480}, {100, 100});
+    u.PointerAt({270, 480});
+    u.Step();
+    EXPECT_TRUE(u.Canvases().PointerOverUI(u.world.world));
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {270, 480}), nullptr) << "the cover takes the point";
+
+    // Moved off during the frame: the frame's answers stand until the next layout, while
+    // a hit test walks the canvas as it is now.
+    cover.GetTransform().SetPosition({50, 50, 0});
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {270, 480}), nullptr);
+    EXPECT_EQ(u.Canvases().HitTest(u.world.world, {270, 480}), under.TargetGraphic());
+    u.Step();
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {270, 480}), &under);
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {50, 50}), nullptr) << "the cover, where it went";
+
+    // Destroyed at once after the layout: it is passed over, never read.
+    u.world.world.DestroyImmediate(cover.GetSceneObject());
+    u.PointerAt({50, 50});
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {50, 50}), nullptr);
+    u.world.world.DestroyImmediate(under.GetSceneObject());
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {270, 480}), nullptr);
+    u.Step();
+    EXPECT_FALSE(u.Canvases().PointerOverUI(u.world.world));
+}
+
 TEST(ButtonHits, AChildElementPressesItsButtonAndTextLetsThePointerThrough) {
     UiWorld u;
     Canvas& canvas = u.AddCanvas("Canvas");

@@ -243,7 +243,7 @@ const FontAtlas::Entry& FontAtlas::Find(const Font& font, const void* fontInfo, 
         _shelfX += w + kPadding;
         if (h > _shelfHeight) _shelfHeight = h;
         _pixels.version = NextPixelsVersion();
-        for (int y = 0; y < h; ++y) _pixels.rowVersions[static_cast<size_t>(e.ay + y)] = _pixels.version;
+        for (int y = e.ay; y < e.ay + h; ++y) _pixels.rowVersions[static_cast<size_t>(y)] = _pixels.version;
     } else {
         // Nothing to draw (a space), or a glyph larger than the atlas: drawn as nothing.
         e.x1 = e.x0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/tween/tweens.h"
 #include "tests/platform/ui/ui_world.h"
@@ -257,8 +258,8 @@ TEST(UITextDraw, ANewGlyphChangesOnlyTheAtlasRowsItLiesOn) {
         v1 = std::max(v1, d.vertices[i].uv.y);
     }
     const float side = static_cast<float>(FontAtlas::kSide);
-    EXPECT_LE(first, static_cast<int>(v0 * side + 0.5f));
-    EXPECT_GE(end, static_cast<int>(v1 * side + 0.5f));
+    EXPECT_LE(first, std::lround(v0 * side));
+    EXPECT_GE(end, std::lround(v1 * side));
     EXPECT_LT(end - first, 100) << "a glyph's rows, not the whole " << FontAtlas::kSide;
     EXPECT_GT(end, first);
 }

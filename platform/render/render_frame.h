@@ -93,12 +93,30 @@ struct FrameEnvironment {
 
 /// A picture made at run time rather than read from a file (the canvas's glyph atlas):
 /// RGBA, 8 bits a channel, rows from the top. version grows with every change, so a
-/// backend re-uploads it only when it changed.
+/// backend re-uploads it only when it changed, and then only the rows that changed since
+/// the version it has (ChangedRows).
 struct OverlayPixels {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
     uint64_t version = 0;
+    /// The version at which the whole picture last changed (made, cleared).
+    uint64_t wholeVersion = 0;
+    /// For each row, top first, the version at which it last changed; empty when the
+    /// picture does not track its rows (every change is then a whole one).
+    std::vector<uint64_t> rowVersions;
+
+    /// The band of rows [first, end) that holds every row changed after version `since`:
+    /// empty (first == end) when nothing changed, all rows when the whole picture did.
+    void ChangedRows(uint64_t since, int& first, int& end) const {
+        first = 0;
+        end = 0;
+        if (since >= version) return;
+        end = height;
+        if (since < wholeVersion || rowVersions.size() != static_cast<size_t>(height)) return;
+        while (first < end && rowVersions[static_cast<size_t>(first)] <= since) ++first;
+        while (end > first && rowVersions[static_cast<size_t>(end - 1)] <= since) --end;
+    }
 };
 
 /// A corner of an overlay triangle: screen pixels (origin bottom-left), texture

@@ -437,12 +437,17 @@ SceneObject* World::FindByPath(const Scene& scene, const std::string& path) cons
 
 // ---------------------------------------------------------------- messages
 
-void World::SendMessage(SceneObject& object, const std::string& message) {
+int World::SendMessage(SceneObject& object, const std::string& message) {
     auto& registry = ComponentRegistry::Instance();
+    int ran = 0;
     for (size_t i = 0; i < object._components.size(); ++i) {
         Component& c = *object._components[i];
-        if (const auto* handler = registry.FindMessage(c, message)) Guarded([&] { (*handler)(c); });
+        if (const auto* handler = registry.FindMessage(c, message)) {
+            ++ran;
+            Guarded([&] { (*handler)(c); });
+        }
     }
+    return ran;
 }
 
 // ---------------------------------------------------------------- routines

@@ -171,8 +171,9 @@ public:
 
     // ---- Messages ----
     /// Runs the operation registered under that name on every component of the object
-    /// (at once; nothing happens where no component registered one).
-    void SendMessage(SceneObject& object, const std::string& message);
+    /// (at once; nothing happens where no component registered one). Returns how many
+    /// handlers ran (one that threw counts: it ran, and was logged).
+    int SendMessage(SceneObject& object, const std::string& message);
 
     // ---- Routines ----
     RoutineHandle StartRoutine(Component& owner, Routine routine);

@@ -1,7 +1,8 @@
 // A tween of a plain number: from one value to another, each step handing the value to a
-// callback (a colour's alpha, a material's brightness). With an owner component, it ends
-// silently once the owner is destroyed; with none it runs until it completes or is
-// killed. relative and from do not apply: both ends are given.
+// callback (a colour's alpha, a material's brightness). With an owner component, held
+// weakly, it ends silently once the owner is destroyed, so a callback that reaches into
+// the owner never runs after it; with none it runs until it completes or is killed.
+// relative and from do not apply: both ends are given (the handle refuses them).
 #pragma once
 
 #include <functional>
@@ -18,6 +19,8 @@ public:
         : _start(start), _end(end), _onValue(std::move(onValue)), _owner(owner), _owned(owner != nullptr) {}
 
     const void* Target() const override { return _owner.Get(); }
+    bool TakesRelativeAndFrom() const override { return false; }
+    const char* KindName() const override { return "number"; }
 
 protected:
     bool TargetAlive() const override { return !_owned || static_cast<bool>(_owner); }

@@ -16,10 +16,15 @@ void PositionTween::Write(Vector3 value) {
     else _target->SetLocalPosition(p);
 }
 
-void LocalJumpTween::Begin() { _start = _target->LocalPosition(); }
+void LocalJumpTween::Begin() {
+    const Vector3 now = _target->LocalPosition();
+    const Vector3 given = relative ? now + _end : _end;
+    _start = from ? given : now;
+    _finish = from ? now : given;
+}
 
 void LocalJumpTween::Apply(float p) {
-    Vector3 position = Vector3::LerpUnclamped(_start, _end, p);
+    Vector3 position = Vector3::LerpUnclamped(_start, _finish, p);
     // Each jump is the parabola 4·h·s·(1 − s) over its share s of the eased progress.
     const float scaled = p * static_cast<float>(_jumps);
     float s = scaled - static_cast<float>(static_cast<int>(scaled));

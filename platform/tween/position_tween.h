@@ -46,7 +46,9 @@ private:
 /// A jump of a transform's local position to an end point: the horizontal motion (x, z)
 /// and the straight-line rise or fall in y follow the eased progress; on top of y rides an
 /// arc of `height` metres per jump, `jumps` arcs over the whole tween, each a parabola
-/// that is 0 at both ends of its jump.
+/// that is 0 at both ends of its jump. With `relative` the end point is an offset from the
+/// start; with `from` the jump is played the other way, from the end point (or start +
+/// offset) back to where the transform is.
 class LocalJumpTween : public Tween {
 public:
     LocalJumpTween(Transform& target, Vector3 end, float height, int jumps)
@@ -61,10 +63,11 @@ protected:
 
 private:
     Ref<Transform> _target;
-    Vector3 _end;
+    Vector3 _end;       // the end point, or the offset when relative
     float _height = 0;  // metres
     int _jumps = 1;
-    Vector3 _start;
+    Vector3 _start;  // the two ends worked out at the first step
+    Vector3 _finish;
 };
 
 }  // namespace platform

@@ -75,6 +75,12 @@ public:
     /// The object this tween drives (a transform or a component), for Tweens::Kill;
     /// nullptr when it has none.
     virtual const void* Target() const { return nullptr; }
+    /// The kind works out its ends from the target's value, so `relative` and `from`
+    /// apply; a kind given both ends (a plain number) returns false, and the handle
+    /// refuses those settings for it with one warning each time they are set.
+    virtual bool TakesRelativeAndFrom() const { return true; }
+    /// The kind's name for messages ("number").
+    virtual const char* KindName() const { return "tween"; }
 
 protected:
     /// The target still exists.

@@ -37,6 +37,9 @@ void TweenAnimation::CheckFields(FieldReadContext& ctx) const {
     if (duration < 0.0f) ctx.Fail(fmt::format("duration {} is negative", duration));
     if (delay < 0.0f) ctx.Fail(fmt::format("delay {} is negative", delay));
     if (loops < kInfiniteLoops) ctx.Fail(fmt::format("loops {} is below -1 (for ever)", loops));
+    // Only moves have axes: a scale or a fade drives its whole value.
+    if (axes != TweenAxes::All && (kind == TweenAnimationKind::Scale || kind == TweenAnimationKind::Fade))
+        ctx.Fail(fmt::format("axes {} applies to Move and LocalMove only, not to {}", EnumName(axes), EnumName(kind)));
 }
 
 void TweenAnimation::Awake() { _targetWasSet = target != nullptr; }

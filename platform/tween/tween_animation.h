@@ -46,7 +46,7 @@ public:
     /// End value (or offset when relative, or start when from): metres or pixels for
     /// moves, a scale, or an opacity in x for fades.
     Vector3 endValue;
-    /// Axes a move drives; others keep their value.
+    /// Axes a move drives; others keep their value (Move and LocalMove only).
     TweenAxes axes = TweenAxes::All;
     bool relative = false;
     bool from = false;
@@ -84,8 +84,9 @@ public:
         v("playOnStart", playOnStart);
         v("id", id);
     }
-    /// Refuses a negative duration or delay, loops below -1, and a Fade on an object
-    /// without an opacity (checked when played: components may come later).
+    /// Refuses a negative duration or delay, loops below -1, and axes on a Scale or a
+    /// Fade (they drive their whole value); a Fade on an object without an opacity is
+    /// reported when played (components may come later).
     void CheckFields(FieldReadContext& ctx) const;
 
     void Awake() override;

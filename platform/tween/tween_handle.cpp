@@ -1,5 +1,9 @@
 #include "platform/tween/tween_handle.h"
 
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+
 namespace platform {
 
 TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
@@ -20,13 +24,32 @@ TweenHandle& TweenHandle::SetEase(std::function<float(float)> ease) {
     return *this;
 }
 
+namespace {
+
+// A kind given both of its ends takes neither relative nor from: the setting is refused
+// with a warning rather than dropped without a word.
+bool Refused(const Tween& tween, const char* setting) {
+    if (tween.TakesRelativeAndFrom()) return false;
+    Log::Warning(fmt::format("A {} tween is given both of its ends; {} does not apply to it and is ignored",
+                             tween.KindName(), setting));
+    return true;
+}
+
+}  // namespace
+
 TweenHandle& TweenHandle::SetRelative(bool relative) {
-    if (auto t = _tween.lock()) t->relative = relative;
+    if (auto t = _tween.lock()) {
+        if (relative && Refused(*t, "SetRelative")) return *this;
+        t->relative = relative;
+    }
     return *this;
 }
 
 TweenHandle& TweenHandle::From(bool from) {
-    if (auto t = _tween.lock()) t->from = from;
+    if (auto t = _tween.lock()) {
+        if (from && Refused(*t, "From")) return *this;
+        t->from = from;
+    }
     return *this;
 }
 

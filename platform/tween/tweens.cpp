@@ -53,6 +53,11 @@ TweenHandle Tweens::Fade(Component& owner, OpacityTarget& target, float endOpaci
 }
 
 TweenHandle Tweens::Float(float start, float end, float duration, std::function<void(float)> onValue,
+                          Component& owner) {
+    return Float(start, end, duration, std::move(onValue), &owner);
+}
+
+TweenHandle Tweens::Float(float start, float end, float duration, std::function<void(float)> onValue,
                           Component* owner) {
     auto tween = std::make_shared<FloatTween>(start, end, std::move(onValue), owner);
     tween->duration = duration;

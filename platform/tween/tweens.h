@@ -56,7 +56,11 @@ public:
     }
     TweenHandle Fade(Component& owner, OpacityTarget& target, float endOpacity, float duration);
     /// A number from start to end over duration seconds, handed to onValue at every step.
-    /// With an owner, the tween ends silently when the owner is destroyed.
+    /// The tween holds its owner weakly and ends silently when the owner is destroyed: a
+    /// callback that reaches into a component names that component as the owner.
+    TweenHandle Float(float start, float end, float duration, std::function<void(float)> onValue, Component& owner);
+    /// The same with an optional owner: nullptr only for a callback that reaches into no
+    /// component (it runs until the tween completes or is killed).
     TweenHandle Float(float start, float end, float duration, std::function<void(float)> onValue,
                       Component* owner = nullptr);
     /// Starts a tween of any kind.

@@ -7,7 +7,9 @@
 #include "platform/scene/object_path.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
 #include "platform/scene/world.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 
 namespace platform {
@@ -46,7 +48,13 @@ void Button::Click() {
     const std::string where = ObjectPath(GetSceneObject());
     for (const ButtonCall& call : calls) {
         if (SceneObject* target = call.target.Get()) {
-            world.SendMessage(*target, call.operation);
+            if (world.SendMessage(*target, call.operation) > 0) continue;
+            // A name no component there registered (a typo, a component left out) would
+            // otherwise do nothing without a word; said once per target and operation.
+            const std::string targetPath = ObjectPath(*target);
+            if (_unhandledReported.insert({targetPath, call.operation}).second)
+                Log::Warning(fmt::format("Button {}: no component on {} runs {}; the click did nothing there", where,
+                                         targetPath, Quoted(call.operation)));
         } else {
             Log::Warning(fmt::format("Button {}: the target of {} is gone; not run", where, Quoted(call.operation)));
         }
@@ -57,8 +65,17 @@ void Button::Click() {
 
 UIGraphic* Button::TargetGraphic() const { return GetSceneObject().GetComponent<UIGraphic>(); }
 
+bool Button::Interactable() const {
+    if (!interactable) return false;
+    for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
+        const CanvasGroup* group = t->GetSceneObject().GetComponent<CanvasGroup>();
+        if (group && group->Enabled() && !group->interactable) return false;
+    }
+    return true;
+}
+
 Color Button::Tint() const {
-    if (!interactable) return disabledColor;
+    if (!Interactable()) return disabledColor;
     if (_pressed) return pressedColor;
     return Color::White();
 }

@@ -14,7 +14,9 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/color.h"
@@ -64,14 +66,20 @@ public:
     void RemoveAllListeners();
 
     /// Runs the click: the bound operations, then the listeners. An operation whose
-    /// target is gone logs one warning naming the button and the operation.
+    /// target is gone logs one warning naming the button and the operation; one that no
+    /// component of its target runs logs one warning (the first time) naming the button,
+    /// the target and the operation.
     void Click();
 
     /// The pointer went down on this button and has not gone up.
     bool IsPressed() const { return _pressed; }
     /// The image the button tints: the UIGraphic on its own object, or nullptr.
     UIGraphic* TargetGraphic() const;
-    /// The colour multiplier the button puts on its image now (white, pressed or disabled).
+    /// Takes presses as far as settings go: interactable itself and under no enabled
+    /// group that is not interactable.
+    bool Interactable() const;
+    /// The colour multiplier the button puts on its image now (white, pressed, or
+    /// disabled when not Interactable).
     Color Tint() const;
     /// Takes the press in hand or lets it go (the canvas system calls it).
     void SetPressed(bool pressed) { _pressed = pressed; }
@@ -84,6 +92,8 @@ private:
     std::vector<Listener> _listeners;
     int _nextListener = 1;
     bool _pressed = false;
+    // Target paths and operations already reported as run by no component.
+    std::set<std::pair<std::string, std::string>> _unhandledReported;
 };
 
 }  // namespace platform

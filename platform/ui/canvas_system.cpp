@@ -159,28 +159,30 @@ Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 }  // namespace
 
+// A graphic the pointer can hit: held weakly, as a hit list is kept over a frame.
+struct CanvasSystem::Hit {
+    Ref<UIGraphic> graphic;
+    Matrix4x4 worldToLocal;
+    UIRect rect;
+};
+
 // One pass over the canvases: layout, and optionally the overlay or the hit list.
 struct CanvasSystem::Walk {
-    struct Hit {
-        UIGraphic* graphic = nullptr;
-        Matrix4x4 worldToLocal;
-        UIRect rect;
-    };
-
     CanvasSystem& system;
     std::vector<OverlayDraw>* draws = nullptr;
     std::vector<Hit>* hits = nullptr;
     int sortOrder = 0;
+    // The scale factor of the canvas being walked (canvas.h).
+    float canvasFactor = 1.0f;
 
     void Element(Transform& t, const UIRect& parentRect, float alpha, bool blocks) {
         SceneObject& object = t.GetSceneObject();
         if (!object.ActiveInHierarchy()) return;
         UIRect rect = parentRect;
         if (RectTransform* rt = object.GetComponent<RectTransform>()) {
-            if (const platform::SafeArea* safe = object.GetComponent<platform::SafeArea>(); safe && safe->Enabled())
-                platform::SafeArea::Fit(
-                    *rt, system.SafeArea(),
-                    {static_cast<float>(system.ScreenWidth()), static_cast<float>(system.ScreenHeight())});
+            if (platform::SafeArea* safe = object.GetComponent<platform::SafeArea>(); safe && safe->Enabled())
+                safe->Refit(*rt, system.SafeArea(),
+                            {static_cast<float>(system.ScreenWidth()), static_cast<float>(system.ScreenHeight())});
             rt->Resolve(parentRect);
             rect = rt->Rect();
             if (CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
@@ -194,7 +196,8 @@ struct CanvasSystem::Walk {
                     color = Multiply(color, b->Tint());
                 color.a *= alpha;
                 if (!(color.a > 0.0f)) continue;
-                if (hits && blocks && g->raycastTarget) hits->push_back({g, t.WorldToLocalMatrix(), rect});
+                if (hits && blocks && g->raycastTarget)
+                    hits->push_back({Ref<UIGraphic>(g), t.WorldToLocalMatrix(), rect});
                 if (draws) Draw(*g, t, rect, color);
             }
         } else if (CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
@@ -239,8 +242,10 @@ struct CanvasSystem::Walk {
             const Font* font = system.GetFont(text->fontStyle);
             if (!font) return;
             d.pixels = &system.Atlas().Pixels();
-            // Rasterise at the size the text has on screen; place glyphs in local units.
-            const float scale = std::fabs(t.LossyScale().y) > 1e-6f ? std::fabs(t.LossyScale().y) : 1.0f;
+            // Rasterise at the size the text has on a canvas of this scale factor and place
+            // the glyphs in local units: the element's own scale (a bump, a pop) then scales
+            // the quads, so an animated label needs no new glyphs each frame.
+            const float scale = canvasFactor > 1e-6f ? canvasFactor : 1.0f;
             const float pixelSize = text->fontSize * scale;
             const std::string shown = text->ShownText();
             std::vector<std::string_view> lines;
@@ -323,13 +328,19 @@ std::vector<Canvas*> CanvasSystem::SortedCanvases() {
     return out;
 }
 
-void CanvasSystem::Layout(World& world) {
+void CanvasSystem::WalkCanvases(World& world, std::vector<Hit>* hits) {
     if (const Input* input = world.FindSystem<Input>()) SetScreenSize(input->ScreenWidth(), input->ScreenHeight());
-    Walk walk{*this};
+    Walk walk{*this, nullptr, hits};
     for (Canvas* canvas : SortedCanvases()) {
         canvas->Resolve({static_cast<float>(_width), static_cast<float>(_height)});
         for (Transform* child : canvas->GetTransform().Children()) walk.Element(*child, canvas->Rect(), 1.0f, true);
     }
+}
+
+void CanvasSystem::Layout(World& world) {
+    _hits.clear();
+    WalkCanvases(world, &_hits);
+    _hasHits = true;
 }
 
 std::vector<OverlayDraw> CanvasSystem::BuildOverlay(World& world) {
@@ -344,6 +355,7 @@ std::vector<OverlayDraw> CanvasSystem::BuildOverlay(World& world) {
         for (Canvas* canvas : SortedCanvases()) {
             canvas->Resolve({static_cast<float>(_width), static_cast<float>(_height)});
             walk.sortOrder = canvas->sortOrder;
+            walk.canvasFactor = canvas->ScaleFactor();
             for (Transform* child : canvas->GetTransform().Children()) walk.Element(*child, canvas->Rect(), 1.0f, true);
         }
         if (_atlas->Resets() == resets) break;
@@ -351,36 +363,35 @@ std::vector<OverlayDraw> CanvasSystem::BuildOverlay(World& world) {
     return draws;
 }
 
-UIGraphic* CanvasSystem::HitTest(World& world, Vector2 pixels) {
-    if (const Input* input = world.FindSystem<Input>()) SetScreenSize(input->ScreenWidth(), input->ScreenHeight());
-    std::vector<Walk::Hit> hits;
-    Walk walk{*this, nullptr, &hits};
-    for (Canvas* canvas : SortedCanvases()) {
-        canvas->Resolve({static_cast<float>(_width), static_cast<float>(_height)});
-        for (Transform* child : canvas->GetTransform().Children()) walk.Element(*child, canvas->Rect(), 1.0f, true);
-    }
-    // Last drawn is on top.
+UIGraphic* CanvasSystem::TopHit(const std::vector<Hit>& hits, Vector2 pixels) {
+    // Last drawn is on top; a graphic destroyed since the list was made is not there.
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+        UIGraphic* graphic = it->graphic.Get();
+        if (!graphic) continue;
         const Vector3 local = it->worldToLocal.MultiplyPoint3x4({pixels.x, pixels.y, 0.0f});
-        if (it->rect.Contains({local.x, local.y})) return it->graphic;
+        if (it->rect.Contains({local.x, local.y})) return graphic;
     }
     return nullptr;
 }
 
+UIGraphic* CanvasSystem::HitTest(World& world, Vector2 pixels) {
+    std::vector<Hit> hits;
+    WalkCanvases(world, &hits);
+    return TopHit(hits, pixels);
+}
+
+UIGraphic* CanvasSystem::LaidOutHit(World& world, Vector2 pixels) {
+    if (!_hasHits) return HitTest(world, pixels);
+    return TopHit(_hits, pixels);
+}
+
 Button* CanvasSystem::ButtonAt(World& world, Vector2 pixels) {
-    UIGraphic* hit = HitTest(world, pixels);
+    UIGraphic* hit = LaidOutHit(world, pixels);
     if (!hit) return nullptr;
     // The hit's own button or its nearest ancestor's; a canvas ends the search.
     for (Transform* t = &hit->GetTransform(); t; t = t->Parent()) {
         SceneObject& o = t->GetSceneObject();
-        if (Button* b = o.GetComponent<Button>(); b && b->IsActiveAndEnabled()) {
-            if (!b->interactable) return nullptr;
-            for (Transform* g = t; g; g = g->Parent()) {
-                const CanvasGroup* group = g->GetSceneObject().GetComponent<CanvasGroup>();
-                if (group && group->Enabled() && !group->interactable) return nullptr;
-            }
-            return b;
-        }
+        if (Button* b = o.GetComponent<Button>(); b && b->IsActiveAndEnabled()) return b->Interactable() ? b : nullptr;
         if (o.GetComponent<Canvas>()) break;
     }
     return nullptr;
@@ -390,7 +401,7 @@ Button* CanvasSystem::PressedButton() const { return _pressed.Get(); }
 
 bool CanvasSystem::PointerOverUI(World& world) {
     const Input* input = world.FindSystem<Input>();
-    return input && HitTest(world, input->CurrentFrame().pointerPosition) != nullptr;
+    return input && LaidOutHit(world, input->CurrentFrame().pointerPosition) != nullptr;
 }
 
 void CanvasSystem::HandlePointer(World& world) {

@@ -36,6 +36,9 @@ class Canvas;
 class UIGraphic;
 class World;
 
+/// How the screen is held: portrait when it is at least as tall as it is wide.
+enum class ScreenOrientation { Portrait = 0, Landscape = 1 };
+
 class CanvasSystem : public System {
 public:
     /// The fonts of the two styles (DejaVu Sans from the system's fonts).
@@ -54,6 +57,10 @@ public:
     void SetScreenSize(int width, int height);
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }
+    /// Portrait when the screen's height is at least its width, else landscape.
+    ScreenOrientation Orientation() const {
+        return _height >= _width ? ScreenOrientation::Portrait : ScreenOrientation::Landscape;
+    }
     /// The device's safe area in screen pixels (origin bottom-left); it is clipped to the
     /// screen. Without one (the default, and headless) it is the whole screen.
     void SetSafeArea(const UIRect& pixels);
@@ -61,25 +68,30 @@ public:
     UIRect SafeArea() const;
 
     // ---- Layout and drawing ----
-    /// Resolves every enabled canvas now (what each step does first).
+    /// Resolves every enabled canvas now (what each step does first) and keeps the list
+    /// of what the pointer can hit, which ButtonAt and PointerOverUI use until the next
+    /// layout: the canvas as it was laid out for this frame's pointer.
     void Layout(World& world);
     /// The overlay of the canvases as they are now (resolves first).
     std::vector<OverlayDraw> BuildOverlay(World& world);
 
     // ---- Pointer ----
-    /// The top-most element the pointer hits at a screen point (pixels), or nullptr:
+    /// The top-most element the pointer hits at a screen point (pixels), or nullptr,
+    /// with the canvases laid out as they are now:
     /// graphics with raycastTarget, enabled on active objects, not fully transparent, not
     /// under a group that blocks no raycasts, inside their rectangle; later canvases and
     /// later elements first.
     UIGraphic* HitTest(World& world, Vector2 pixels);
     /// The button that a press at that point would take: the top-most hit's own button or
-    /// its nearest ancestor's, when that button takes presses; else nullptr.
+    /// its nearest ancestor's, when that button takes presses; else nullptr. Tested
+    /// against the last layout's hit list (a fresh walk before the first layout).
     Button* ButtonAt(World& world, Vector2 pixels);
     /// The button being pressed now, or nullptr.
     Button* PressedButton() const;
     /// This frame's pointer position is over an element the pointer hits (a panel, an
-    /// image, a button), whether or not it is down. Game code that must not act on taps
-    /// over the canvas at all can ask this; presses on buttons are already claimed.
+    /// image, a button), whether or not it is down, as of the frame's layout. Game code
+    /// that must not act on taps over the canvas at all can ask this; presses on buttons
+    /// are already claimed.
     bool PointerOverUI(World& world);
 
     // ---- Fonts ----
@@ -96,11 +108,20 @@ public:
 
 private:
     struct Walk;
+    struct Hit;
+    // Walks the canvases as they are now: layout, and the hit list when asked for.
+    void WalkCanvases(World& world, std::vector<Hit>* hits);
+    // The top-most graphic of a hit list at a point, or nullptr.
+    static UIGraphic* TopHit(const std::vector<Hit>& hits, Vector2 pixels);
+    // The hit at a point from the last layout's list, or a fresh walk before there is one.
+    UIGraphic* LaidOutHit(World& world, Vector2 pixels);
     // The enabled canvases in drawing order (sort order, then creation), roots only.
     std::vector<Canvas*> SortedCanvases();
     void HandlePointer(World& world);
 
     ComponentList<Canvas> _canvases;
+    std::vector<Hit> _hits;  // what the pointer can hit, as of the last Layout
+    bool _hasHits = false;
     int _width = 540;
     int _height = 960;
     bool _hasSafeArea = false;

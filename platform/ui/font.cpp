@@ -30,6 +30,13 @@ uint64_t NextPixelsVersion() {
     return ++next;
 }
 
+// Serials of fonts are unique over the process for the same reason: glyphs of a font
+// since destroyed are never taken for those of a new font at the same address.
+uint64_t NextFontSerial() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
 }  // namespace
 
 struct Font::Data {
@@ -52,6 +59,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& why) {
     }
     std::unique_ptr<Font> font(new Font());
     font->_path = path;
+    font->_serial = NextFontSerial();
     font->_data = std::make_unique<Data>();
     Data& d = *font->_data;
     d.bytes = std::move(*read.bytes);
@@ -201,12 +209,14 @@ void FontAtlas::Clear() {
     _shelfY = kPadding;
     _shelfHeight = 0;
     _pixels.version = NextPixelsVersion();
+    _pixels.wholeVersion = _pixels.version;
+    _pixels.rowVersions.assign(static_cast<size_t>(kSide), _pixels.version);
     ++_resets;
 }
 
 const FontAtlas::Entry& FontAtlas::Find(const Font& font, const void* fontInfo, int glyph, float scale,
                                         int quarterPixels) {
-    const Key key{&font, glyph, quarterPixels};
+    const Key key{font.Serial(), glyph, quarterPixels};
     auto it = _glyphs.find(key);
     if (it != _glyphs.end()) return it->second;
 
@@ -233,6 +243,7 @@ const FontAtlas::Entry& FontAtlas::Find(const Font& font, const void* fontInfo, 
         _shelfX += w + kPadding;
         if (h > _shelfHeight) _shelfHeight = h;
         _pixels.version = NextPixelsVersion();
+        for (int y = e.ay; y < e.ay + h; ++y) _pixels.rowVersions[static_cast<size_t>(y)] = _pixels.version;
     } else {
         // Nothing to draw (a space), or a glyph larger than the atlas: drawn as nothing.
         e.x1 = e.x0;

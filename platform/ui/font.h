@@ -1,7 +1,8 @@
 // Fonts for the canvas: TrueType files read with stb_truetype, measured exactly (advance
 // widths and kerning at any size), and rasterised glyph by glyph into one shared atlas
 // the first time a glyph is needed at a pixel size. The atlas is an OverlayPixels
-// picture the render backends upload when its version changes. When it is full it is
+// picture the render backends upload when its version changes (the rows that changed,
+// which it tracks). When it is full it is
 // cleared and refilled with the glyphs asked for from then on (its version changes too).
 //
 // Text is UTF-8; a byte sequence that is not UTF-8 shows as U+FFFD. A character the font
@@ -33,6 +34,9 @@ public:
     /// is not a font.
     static std::unique_ptr<Font> Load(const std::string& path, std::string& why);
     const std::string& Path() const { return _path; }
+    /// A number no other font of this process has had: the atlas keys glyphs by it, so a
+    /// font read again (a new font at the old one's address) never finds the old glyphs.
+    uint64_t Serial() const { return _serial; }
 
     /// Distance from the baseline up to the top of the tallest glyphs, and down to the
     /// bottom (a positive number), and the distance between baselines, all in pixels for
@@ -65,6 +69,7 @@ private:
     struct Data;
     std::unique_ptr<Data> _data;
     std::string _path;
+    uint64_t _serial = 0;
 };
 
 class FontAtlas {
@@ -92,8 +97,9 @@ private:
         int ax = 0;
         int ay = 0;
     };
-    // The glyph's entry, rasterised on first use; font, glyph index, pixel size in 1/4 pixels.
-    using Key = std::tuple<const void*, int, int>;
+    // The glyph's entry, rasterised on first use; font serial, glyph index, pixel size in
+    // 1/4 pixels.
+    using Key = std::tuple<uint64_t, int, int>;
     const Entry& Find(const Font& font, const void* fontInfo, int glyph, float scale, int quarterPixels);
     void Clear();
 

@@ -37,7 +37,7 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
 }
 
 void RectTransform::EnsureResolved() const {
-    if (_resolved) return;
+    if (_laidOut) return;
     // A lazy first layout: the element is still the one the caller holds, only its cached
     // rectangle and its Transform's x, y are written, as the canvas's next pass would.
     auto& self = const_cast<RectTransform&>(*this);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
@@ -63,10 +63,10 @@ void RectTransform::EnsureResolved() const {
         }
     }
     if (system) {
-        if (const SafeArea* safe = GetSceneObject().GetComponent<SafeArea>(); safe && safe->Enabled())
-            SafeArea::Fit(self, system->SafeArea(), screen);
+        if (SafeArea* safe = GetSceneObject().GetComponent<SafeArea>(); safe && safe->Enabled())
+            safe->Refit(self, system->SafeArea(), screen);
     }
-    self.Resolve(parentRect);
+    self.ResolveIn(parentRect);
 }
 
 void RectTransform::SetSize(Vector2 size) {
@@ -80,13 +80,21 @@ void RectTransform::SetWidth(float width) { SetSize({width, Size().y}); }
 
 void RectTransform::SetHeight(float height) { SetSize({Size().x, height}); }
 
-Vector3 RectTransform::WorldPosition() const { return GetTransform().Position(); }
+Vector3 RectTransform::WorldPosition() const {
+    EnsureResolved();
+    return GetTransform().Position();
+}
 
-void RectTransform::SetWorldPosition(Vector3 pixels) { GetTransform().SetPosition(pixels); }
+void RectTransform::SetWorldPosition(Vector3 pixels) {
+    // Resolved first, so the layout that follows reads the move as an anchored position.
+    EnsureResolved();
+    GetTransform().SetPosition(pixels);
+}
 
 void RectTransform::WorldCorners(Vector3 (&corners)[4]) const {
-    const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
+    // The rectangle first: resolving may move the Transform the matrix comes from.
     const UIRect r = Rect();
+    const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
     const Vector2 lo = r.Min();
     const Vector2 hi = r.Max();
     corners[0] = m.MultiplyPoint3x4({lo.x, lo.y, 0.0f});
@@ -112,6 +120,11 @@ UIRect RectTransform::ScreenRect() const {
 }
 
 void RectTransform::Resolve(const UIRect& parentRect) {
+    ResolveIn(parentRect);
+    _laidOut = true;
+}
+
+void RectTransform::ResolveIn(const UIRect& parentRect) {
     // A move made through the Transform since the last resolve (a tween, a world-space
     // setter) becomes the new anchored position, so layout keeps it.
     _anchoredPosition = AnchoredPosition();

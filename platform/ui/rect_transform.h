@@ -18,8 +18,11 @@
 // element — the next resolve keeps the move by folding it into the anchored position.
 //
 // An element read before its canvas first resolved it (made by a scene load or by code
-// during the frame) resolves itself and its parents on that first read, so its size and
-// corners are right from its Start on.
+// during the frame) resolves itself and its parents on that read, so its size, corners
+// and world position are right from its Awake on; until the canvas's pass reaches it,
+// every read resolves it again (its anchors or parents may still be set up). It also
+// resolves in Awake and OnEnable, which run inside Instantiate, so a world-space move
+// made right after it (a flying coin put at its source) is kept by the first layout.
 #pragma once
 
 #include "platform/core/vector2.h"
@@ -61,6 +64,8 @@ public:
     }
 
     bool IsBehaviour() const override { return false; }
+    void Awake() override { EnsureResolved(); }
+    void OnEnable() override { EnsureResolved(); }
 
     /// Offset of the pivot from the anchors' reference point, canvas units. Reads the
     /// Transform, so a move made through it is seen at once.
@@ -83,9 +88,10 @@ public:
     void SetWidth(float width);
     void SetHeight(float height);
 
-    /// World position in screen pixels (origin bottom-left), the Transform's.
+    /// World position in screen pixels (origin bottom-left), the Transform's (resolved
+    /// first when the canvas has not laid the element out yet).
     Vector3 WorldPosition() const;
-    /// Puts the pivot at a world position in screen pixels.
+    /// Puts the pivot at a world position in screen pixels; the next layouts keep it.
     void SetWorldPosition(Vector3 pixels);
     /// The four corners in world space (screen pixels): bottom-left, top-left, top-right,
     /// bottom-right.
@@ -100,9 +106,11 @@ public:
     bool Resolved() const { return _resolved; }
 
 private:
-    // The first read before any resolve: resolves this element inside its parents as they
-    // are now (parent elements first, up to the canvas).
+    // A read before the canvas's pass laid the element out: resolves it inside its
+    // parents as they are now (parent elements first, up to the canvas).
     void EnsureResolved() const;
+    // Resolve without marking the element laid out by the canvas.
+    void ResolveIn(const UIRect& parentRect);
     // The anchors' reference point in the parent's space at the last resolve.
     Vector2 ReferencePoint(const UIRect& parentRect) const;
 
@@ -111,6 +119,7 @@ private:
     Vector2 _parentSize;     // size of the parent rectangle at the last resolve
     Vector2 _reference;      // the anchors' reference point at the last resolve
     bool _resolved = false;  // _reference is valid: the Transform's local x, y follow it
+    bool _laidOut = false;   // the canvas's pass resolved it (reads use the cached result)
 };
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // The canvas drawn by the GL renderer over the 3D picture (run under Xvfb with Mesa's
 // software rasteriser by the test command): a rounded button with a label, a bar filled
 // to half its width and a line of text, on a 270×480 window laid out for 540×960, checked
-// by the colours of known regions of the picture; a pressed button is drawn darker.
+// by the colours of known regions of the picture; a pressed button is drawn darker, and
+// text first shown in a later frame is drawn from the atlas rows uploaded for it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,6 +54,7 @@ struct CanvasScene {
         camera.backgroundColor = kSky;
 
         Canvas& canvas = w.Add<Canvas>("Canvas");
+        root = &canvas;
         // The button: 300×120 canvas units, bottom centre, rounded, green, labelled in white.
         button = &Element(canvas, "Play", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {300, 120})
                       .GetSceneObject()
@@ -114,6 +116,7 @@ struct CanvasScene {
     // The window first: the world's GL objects go before its context.
     Window window;
     trike_test::TestWorld w;
+    Canvas* root = nullptr;
     Button* button = nullptr;
 };
 
@@ -147,6 +150,24 @@ TEST(CanvasPicture, APressedButtonIsDrawnDarker) {
     ASSERT_TRUE(p.Ok());
     EXPECT_TRUE(s.button->IsPressed());
     EXPECT_GT(p.Share(0.25f, 0.775f, 0.3f, 0.885f, DarkGreen), 0.95f);
+}
+
+TEST(CanvasPicture, TextFirstShownInALaterFrameIsDrawnFromTheRowsUploadedSince) {
+    CanvasScene s;
+    const Picture before = s.Draw("canvas_before_label");
+    ASSERT_TRUE(before.Ok());
+    ASSERT_GT(before.Share(0.0f, 0.6f, 1.0f, 0.7f, Sky), 0.99f);
+    ASSERT_LT(before.Share(0.3f, 0.6f, 0.7f, 0.7f, White), 0.001f);
+    // Letters the first frame did not use: the atlas gains only their rows.
+    UIText& late = s.Element(*s.root, "Late", {0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 80})
+                       .GetSceneObject()
+                       .AddComponent<UIText>();
+    late.text = "wxyz";
+    late.fontSize = 60;
+    const Picture after = s.Draw("canvas_late_label");
+    ASSERT_TRUE(after.Ok());
+    EXPECT_GT(after.Share(0.3f, 0.6f, 0.7f, 0.7f, White), 0.02f) << "the new glyphs show";
+    EXPECT_GT(after.Share(0.05f, 0.04f, 0.95f, 0.13f, Yellow), 0.08f) << "the glyphs uploaded before still show";
 }
 
 }  // namespace

@@ -567,15 +567,27 @@ struct GlBackend::State {
         FlushQuads(atlas, true, label.color);
     }
 
-    // The GL texture of a run-time picture, uploaded again whenever its version changed.
-    // Its rows are uploaded top first, so texture t runs down the picture as the overlay's
-    // v does.
+    // The GL texture of a run-time picture, uploaded again whenever its version changed:
+    // whole when it is new or the whole picture changed, else only the band of rows that
+    // changed since (a glyph atlas gains a few glyphs at a time). Its rows are uploaded
+    // top first, so texture t runs down the picture as the overlay's v does.
     GLuint PixelsTexture(const OverlayPixels& p) {
         auto& [texture, version] = pixelTextures[&p];
         if (texture != 0 && version == p.version) return texture;
+        int first = 0;
+        int end = p.height;
+        if (texture != 0) p.ChangedRows(version, first, end);
+        const bool whole = texture == 0 || (first == 0 && end == p.height);
         if (texture == 0) glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        version = p.version;
+        if (!whole) {
+            if (first < end)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, p.width, end - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                                p.rgba.data() + static_cast<size_t>(first) * static_cast<size_t>(p.width) * 4);
+            return texture;
+        }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

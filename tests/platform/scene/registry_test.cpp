@@ -54,9 +54,9 @@ TEST(Registry, AMessageReachesComponentsOfDerivedTypesAndTheirOwnHandlerWins) {
     object.AddComponent<LoudSiren>();
     object.AddComponent<QuietSiren>();
     object.AddComponent<QuieterSiren>();
-    w.world.SendMessage(object, "LevelStarted");
-    w.world.SendMessage(object, "LevelCompleted");
-    w.world.SendMessage(object, "NoSuchMessage");
+    EXPECT_EQ(w.world.SendMessage(object, "LevelStarted"), 4) << "every component's handler ran";
+    EXPECT_EQ(w.world.SendMessage(object, "LevelCompleted"), 4);
+    EXPECT_EQ(w.world.SendMessage(object, "NoSuchMessage"), 0) << "none ran";
     EXPECT_EQ(CallLog(), (Calls{"Controller.Siren.LevelStarted", "Controller.LoudSiren.LevelStarted",
                                 "Controller.Siren.LevelStarted", "Controller.Siren.LevelStarted",
                                 "Controller.Siren.LevelCompleted", "Controller.Siren.LevelCompleted",

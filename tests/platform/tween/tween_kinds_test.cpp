@@ -213,6 +213,85 @@ TEST_F(TweenKinds, ALocalJumpArcsOverTheStraightPath) {
     EXPECT_NEAR(target.LocalPosition().y, 0.0f, 1e-4f);
 }
 
+TEST_F(TweenKinds, ALocalJumpTakesRelativeAndFrom) {
+    struct Case {
+        const char* what;
+        bool relative, from;
+        Vector3 start, value;
+        Vector3 first, last;  // where it is at the start and at the end
+    };
+    const Case cases[] = {
+        {"to an end point", false, false, {1, 0, 0}, {11, 0, 4}, {1, 0, 0}, {11, 0, 4}},
+        {"relative: the end is an offset", true, false, {1, 0, 0}, {10, 0, 4}, {1, 0, 0}, {11, 0, 4}},
+        {"from: the other way, back to here", false, true, {1, 0, 0}, {11, 0, 4}, {11, 0, 4}, {1, 0, 0}},
+        {"relative from: from here + offset back to here", true, true, {1, 0, 0}, {10, 0, 4}, {11, 0, 4}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        target.SetLocalPosition(c.start);
+        tweens.LocalJump(target, c.value, 2.0f, 1, 1.0f)
+            .SetEase(Ease::Linear)
+            .SetRelative(c.relative)
+            .From(c.from)
+            .SetDelay(0.5f);
+        Advance(0.25f);
+        EXPECT_EQ(target.LocalPosition(), c.first) << c.what << ": during the delay";
+        Advance(0.25f);
+        Advance(0.5f);
+        const Vector3 middle = (c.first + c.last) * 0.5f + Vector3(0, 2, 0);
+        EXPECT_NEAR(Vector3::Distance(target.LocalPosition(), middle), 0.0f, 1e-4f) << c.what << ": the apex";
+        Advance(0.5f);
+        EXPECT_EQ(target.LocalPosition(), c.last) << c.what;
+        EXPECT_EQ(tweens.ActiveCount(), 0) << c.what;
+    }
+    EXPECT_TRUE(w.log.Messages(LogLevel::Warning).empty());
+}
+
+TEST_F(TweenKinds, RelativeAndFromOnANumberTweenAreRefusedWithAWarning) {
+    struct Case {
+        const char* what;
+        void (*set)(TweenHandle&);
+        const char* setting;
+    };
+    const Case cases[] = {
+        {"relative", [](TweenHandle& h) { h.SetRelative(); }, "SetRelative"},
+        {"from", [](TweenHandle& h) { h.From(); }, "From"},
+    };
+    for (const Case& c : cases) {
+        w.log.Clear();
+        std::vector<float> values;
+        TweenHandle h = tweens.Float(2.0f, 4.0f, 1.0f, [&](float v) { values.push_back(v); }).SetEase(Ease::Linear);
+        c.set(h);
+        Advance(0.5f);
+        Advance(0.5f);
+        EXPECT_EQ(values, (std::vector<float>{3.0f, 4.0f})) << c.what << ": played between the ends given";
+        const std::vector<std::string> warnings = w.log.Messages(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << c.what;
+        EXPECT_NE(warnings[0].find(c.setting), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("number"), std::string::npos) << warnings[0];
+    }
+    TweenHandle h = tweens.Float(0.0f, 1.0f, 1.0f, [](float) {});
+    w.log.Clear();
+    h.SetRelative(false).From(false);
+    EXPECT_TRUE(w.log.Entries().empty()) << "turning them off is no misuse";
+}
+
+TEST_F(TweenKinds, ANumberTweenOwnedByAComponentNeverCallsBackAfterIt) {
+    for (const bool byReference : {true, false}) {
+        SceneObject& owner = w.Object("Owner");
+        Fader& fader = owner.AddComponent<Fader>();
+        // The callback reaches into the owner, as a pulse of a component's colour does.
+        const auto write = [&fader](float v) { fader.alpha = v; };
+        TweenHandle h = byReference ? tweens.Float(0, 1, 1.0f, write, fader) : tweens.Float(0, 1, 1.0f, write, &fader);
+        h.SetEase(Ease::Linear);
+        Advance(0.25f);
+        EXPECT_FLOAT_EQ(fader.alpha, 0.25f);
+        w.world.Destroy(owner);
+        w.Step();
+        Advance(0.25f);  // would write into the destroyed component (the sanitizer sees it)
+        EXPECT_FALSE(h.IsActive()) << (byReference ? "by reference" : "by pointer");
+    }
+}
+
 TEST_F(TweenKinds, AShapedEaseReplacesTheNamedOne) {
     tweens.ScaleTo(target, 2.0f, 1.0f).SetEase([](float t) { return t < 0.5f ? 0.0f : 1.0f; });
     Advance(0.4f);
@@ -372,8 +451,13 @@ TEST_F(TweenAnimations, SceneFilesConfigureThemAndBadSettingsAreRefusedByName) {
         const char* message;
     };
     const Bad bad[] = {
-        {R"("duration": -1)", "duration"}, {R"("delay": -0.5)", "delay"}, {R"("loops": -2)", "loops"},
-        {R"("ease": "Bouncy")", "Bouncy"}, {R"("kind": "Spin")", "Spin"},
+        {R"("duration": -1)", "duration"},
+        {R"("delay": -0.5)", "delay"},
+        {R"("loops": -2)", "loops"},
+        {R"("ease": "Bouncy")", "Bouncy"},
+        {R"("kind": "Spin")", "Spin"},
+        {R"("kind": "Scale", "axes": "Y")", "axes"},
+        {R"("kind": "Fade", "axes": "XY")", "axes"},
     };
     for (const Bad& b : bad) {
         const std::string text =

@@ -2,6 +2,8 @@
 // targets, and stepping from the frame loop on game or real time.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/core/time.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tweens.h"
@@ -161,14 +163,46 @@ TEST_F(TweenTest, EachWorldStepsOnlyItsOwnTweens) {
 }
 
 TEST(Ease, EndsAndMidpoints) {
-    const Ease all[] = {Ease::Linear,   Ease::InQuad,     Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,
-                        Ease::OutCubic, Ease::InOutCubic, Ease::InQuart, Ease::OutQuart,  Ease::InOutQuart};
-    for (Ease e : all) {
-        EXPECT_EQ(ApplyEase(e, 0.0f), 0.0f) << static_cast<int>(e);
-        EXPECT_EQ(ApplyEase(e, 1.0f), 1.0f) << static_cast<int>(e);
-        EXPECT_EQ(ApplyEase(e, -1.0f), 0.0f) << "clamped";
-        EXPECT_EQ(ApplyEase(e, 2.0f), 1.0f) << "clamped";
+    // Every ease with a name, the whole standard set: seven families of three and the
+    // polynomial ones.
+    using Names = EnumNames<Ease>;
+    EXPECT_EQ(Names::kCount, 31u);
+    for (Ease e : Names::kValues) {
+        EXPECT_EQ(ApplyEase(e, 0.0f), 0.0f) << EnumName(e);
+        EXPECT_EQ(ApplyEase(e, 1.0f), 1.0f) << EnumName(e);
+        EXPECT_EQ(ApplyEase(e, -1.0f), 0.0f) << EnumName(e) << ": clamped";
+        EXPECT_EQ(ApplyEase(e, 2.0f), 1.0f) << EnumName(e) << ": clamped";
+        EXPECT_EQ(EnumFromName<Ease>(EnumName(e)), e) << EnumName(e) << ": read back by its name";
     }
+    // Each in-out ease is at its middle halfway; each in-ease is its out-ease turned
+    // about the centre (in(t) = 1 − out(1 − t)).
+    const Ease inOut[] = {Ease::InOutSine, Ease::InOutQuint,   Ease::InOutExpo,  Ease::InOutCirc,
+                          Ease::InOutBack, Ease::InOutElastic, Ease::InOutBounce};
+    for (Ease e : inOut) EXPECT_NEAR(ApplyEase(e, 0.5f), 0.5f, 1e-6f) << EnumName(e);
+    const std::pair<Ease, Ease> mirrored[] = {{Ease::InSine, Ease::OutSine},    {Ease::InQuint, Ease::OutQuint},
+                                              {Ease::InExpo, Ease::OutExpo},    {Ease::InCirc, Ease::OutCirc},
+                                              {Ease::InBack, Ease::OutBack},    {Ease::InElastic, Ease::OutElastic},
+                                              {Ease::InBounce, Ease::OutBounce}};
+    for (const auto& [in, out] : mirrored)
+        for (float t : {0.1f, 0.3f, 0.6f, 0.85f})
+            EXPECT_NEAR(ApplyEase(in, t), 1.0f - ApplyEase(out, 1.0f - t), 1e-5f) << EnumName(in) << " at " << t;
+    struct Near {
+        Ease ease;
+        float t;
+        float expected;
+    } known[] = {
+        {Ease::InQuint, 0.5f, 0.03125f},        {Ease::OutQuint, 0.5f, 0.96875f},
+        {Ease::InOutQuint, 0.25f, 0.015625f},   {Ease::InSine, 0.5f, 0.29289322f},
+        {Ease::OutSine, 0.5f, 0.70710678f},     {Ease::InOutSine, 0.25f, 0.14644661f},
+        {Ease::InExpo, 0.5f, 0.03125f},         {Ease::OutExpo, 0.5f, 0.96875f},
+        {Ease::InOutExpo, 0.25f, 0.015625f},    {Ease::InCirc, 0.5f, 0.13397460f},
+        {Ease::OutCirc, 0.5f, 0.86602540f},     {Ease::InBack, 0.5f, -0.0876975f},
+        {Ease::OutBack, 0.5f, 1.0876975f},      {Ease::InElastic, 0.5f, -0.015625f},
+        {Ease::OutElastic, 0.5f, 1.015625f},    {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InBounce, 0.5f, 0.234375f},      {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
+        {Ease::InOutBounce, 0.25f, 0.1171875f},
+    };
+    for (const Near& c : known) EXPECT_NEAR(ApplyEase(c.ease, c.t), c.expected, 1e-5f) << EnumName(c.ease);
     struct Case {
         Ease ease;
         float t;

@@ -128,6 +128,35 @@ TEST(ButtonHits, AHigherCanvasIsOnTopAndAPlainImageBlocksWhatIsBeneath) {
     EXPECT_FALSE(u.Canvases().PointerOverUI(u.world.world));
 }
 
+TEST(ButtonHits, PointerQueriesAnswerForTheFramesLayoutAndSkipWhatWasDestroyedSince) {
+    UiWorld u;
+    Canvas& canvas = u.AddCanvas("Canvas");
+    Button& under = u.AddButton("Under", canvas, {270, 480}, {200, 200});
+    UIImage& cover = u.AddImage("Cover", canvas, {270, 480}, {100, 100});
+    u.PointerAt({270, 480});
+    u.Step();
+    EXPECT_TRUE(u.Canvases().PointerOverUI(u.world.world));
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {270, 480}), nullptr) << "the cover takes the point";
+
+    // Moved off during the frame: the frame's answers stand until the next layout, while
+    // a hit test walks the canvas as it is now.
+    cover.GetTransform().SetPosition({50, 50, 0});
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {270, 480}), nullptr);
+    EXPECT_EQ(u.Canvases().HitTest(u.world.world, {270, 480}), under.TargetGraphic());
+    u.Step();
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {270, 480}), &under);
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {50, 50}), nullptr) << "the cover, where it went";
+
+    // Destroyed at once after the layout: it is passed over, never read.
+    u.world.world.DestroyImmediate(cover.GetSceneObject());
+    u.PointerAt({50, 50});
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {50, 50}), nullptr);
+    u.world.world.DestroyImmediate(under.GetSceneObject());
+    EXPECT_EQ(u.Canvases().ButtonAt(u.world.world, {270, 480}), nullptr);
+    u.Step();
+    EXPECT_FALSE(u.Canvases().PointerOverUI(u.world.world));
+}
+
 TEST(ButtonHits, AChildElementPressesItsButtonAndTextLetsThePointerThrough) {
     UiWorld u;
     Canvas& canvas = u.AddCanvas("Canvas");
@@ -237,6 +266,59 @@ TEST(ButtonPress, AClickWhoseTargetIsGoneWarnsAndRunsTheRest) {
     Tap(u, {270, 480});
     EXPECT_EQ(probe.restart, 1);
     EXPECT_TRUE(u.world.log.Contains(LogLevel::Warning, "RestartButtonHit")) << "names the operation";
+}
+
+TEST(ButtonPress, AnOperationNoComponentRunsWarnsOnceNamingButtonTargetAndOperation) {
+    UiWorld u;
+    Canvas& canvas = u.AddCanvas("Canvas");
+    Button& button = u.AddButton("Next", canvas, {270, 480}, {200, 100});
+    ClickProbe& probe = u.world.Add<ClickProbe>("Manager");
+    button.onClick.push_back({Ref<SceneObject>(probe.GetSceneObject()), "NextButonHit"});
+    button.onClick.push_back({Ref<SceneObject>(probe.GetSceneObject()), "NextButtonHit"});
+    u.Step();
+    Tap(u, {270, 480});
+    Tap(u, {270, 480});
+    EXPECT_EQ(probe.next, 2) << "the registered operation still runs";
+    const std::vector<std::string> warnings = u.world.log.Messages(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u) << "once, not at every click";
+    for (const char* part : {"Canvas/Next", "Manager", "NextButonHit"})
+        EXPECT_NE(warnings[0].find(part), std::string::npos) << part << " in: " << warnings[0];
+}
+
+TEST(ButtonTint, ANonInteractableButtonOrGroupAboveItShowsTheDisabledColour) {
+    struct Case {
+        const char* what;
+        bool buttonInteractable;
+        bool groupInteractable;
+        bool groupEnabled;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"interactable", true, true, true, false},
+        {"the button is not", false, true, true, true},
+        {"a group above is not", true, false, true, true},
+        {"a disabled group above is not: no effect", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        UiWorld u;
+        Canvas& canvas = u.AddCanvas("Canvas");
+        RectTransform& panel = u.AddRect("Panel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
+        group.interactable = c.groupInteractable;
+        group.SetEnabled(c.groupEnabled);
+        Button& button = u.AddButton("Play", panel, {270, 480}, {200, 100});
+        button.interactable = c.buttonInteractable;
+        button.disabledColor = Color(0.5f, 0.5f, 0.5f, 0.5f);
+        int clicks = 0;
+        button.AddListener([&] { ++clicks; });
+        u.Step();
+        const Color shown = u.Render().LastFrame().overlay.at(0).color;
+        EXPECT_FLOAT_EQ(shown.r, c.disabled ? 0.5f : 1.0f) << c.what;
+        EXPECT_FLOAT_EQ(shown.a, c.disabled ? 0.5f : 1.0f) << c.what;
+        EXPECT_EQ(button.Interactable(), !c.disabled) << c.what;
+        Tap(u, {270, 480});
+        EXPECT_EQ(clicks, c.disabled ? 0 : 1) << c.what << ": looks as it acts";
+    }
 }
 
 TEST(ButtonPress, APressOnAButtonNeverReachesThePointerReaders) {

@@ -128,6 +128,72 @@ TEST(CanvasLayout, AnElementReadBeforeItsFirstLayoutResolvesOnTheFirstRead) {
     EXPECT_EQ(segment.ScreenRect(), (UIRect{0, 20, 500, 60})) << "the canvas's pass agrees";
 }
 
+TEST(CanvasLayout, CornersAndScreenRectAsTheFirstReadAreWhereTheLayoutPutsThem) {
+    struct Case {
+        const char* what;
+        int width, height;
+        bool frameFirst;  // the canvas laid out before the element came
+        UIRect expected;
+    };
+    const Case cases[] = {
+        {"made with the canvas, 1 pixel a unit", 540, 960, false, {10, 20, 100, 50}},
+        {"made after a frame, 1 pixel a unit", 540, 960, true, {10, 20, 100, 50}},
+        {"made after a frame, 2 pixels a unit", 1080, 1920, true, {20, 40, 200, 100}},
+    };
+    for (const Case& c : cases) {
+        UiWorld u;
+        u.input.SetScreenSize(c.width, c.height);
+        u.Step();
+        Canvas& canvas = u.AddCanvas("Canvas");
+        if (c.frameFirst) u.Step();
+        RectTransform& rt = u.AddRect("E", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50});
+        EXPECT_EQ(rt.ScreenRect(), c.expected) << c.what;
+        Vector3 corners[4];
+        rt.WorldCorners(corners);
+        EXPECT_EQ(corners[0], Vector3(c.expected.x, c.expected.y, 0)) << c.what;
+        EXPECT_EQ(corners[2], Vector3(c.expected.Max().x, c.expected.Max().y, 0)) << c.what;
+        u.Step();
+        EXPECT_EQ(rt.ScreenRect(), c.expected) << c.what << ": the canvas's pass agrees";
+    }
+}
+
+TEST(CanvasLayout, AnInstantiatedElementPlacedInWorldSpaceStartsItsDelayedTweenThere) {
+    struct Case {
+        const char* what;
+        bool templateInactive;  // made inactive and activated after Instantiate
+        bool rectSetter;        // RectTransform::SetWorldPosition, else Transform::SetPosition
+    };
+    const Case cases[] = {
+        {"active template, the element's setter", false, true},
+        {"active template, the Transform's setter", false, false},
+        {"inactive template activated, the Transform's setter", true, false},
+    };
+    for (const Case& c : cases) {
+        UiWorld u;
+        Canvas& canvas = u.AddCanvas("Canvas");
+        RectTransform& source = u.AddRect("Source", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+        RectTransform& prefab = u.AddRect("Coin", canvas, {0, 0}, {0, 0}, {0.5f, 0.5f}, {50, 60}, {20, 20});
+        if (c.templateInactive) prefab.GetSceneObject().SetActive(false);
+        u.Step();
+        SceneObject& coin = u.world.world.Instantiate(prefab.GetSceneObject(), &source.GetTransform());
+        if (c.templateInactive) coin.SetActive(true);
+        auto* rt = coin.GetComponent<RectTransform>();
+        ASSERT_NE(rt, nullptr);
+        if (c.rectSetter) rt->SetWorldPosition({100, 200, 0});
+        else coin.GetTransform().SetPosition({100, 200, 0});
+        u.world.Tweens().MoveTo(coin.GetTransform(), {400, 800, 0}, 0.5f).SetDelay(0.25f).SetEase(Ease::Linear);
+        u.Step(5);
+        EXPECT_EQ(rt->WorldPosition(), Vector3(100, 200, 0)) << c.what << ": waits where it was put";
+        u.Step(13);
+        const Vector3 p = rt->WorldPosition();
+        EXPECT_GT(p.x, 100.0f) << c.what;
+        EXPECT_LT(p.x, 160.0f) << c.what << ": it set out from where it was put";
+        EXPECT_NEAR((p.y - 200.0f) / (p.x - 100.0f), 2.0f, 1e-3f) << c.what << ": on the line to the target";
+        u.Step(30);
+        EXPECT_EQ(rt->WorldPosition(), Vector3(400, 800, 0)) << c.what;
+    }
+}
+
 TEST(CanvasLayout, WorldPositionIsScreenPixelsAndWorldMovesAreKept) {
     UiWorld u;
     Canvas& canvas = u.AddCanvas("Canvas");
@@ -207,6 +273,81 @@ TEST(SafeArea, FollowsTheSafeAreaAtAScaledCanvas) {
     EXPECT_NEAR(r.y, 100.0f, 1e-3f);
     EXPECT_NEAR(r.height, 1700.0f, 1e-3f);
     EXPECT_NEAR(area.Size().y, 850.0f, 1e-3f) << "canvas units at a factor of 2";
+}
+
+TEST(SafeArea, AMoveOrTweenOfItsElementIsKeptUntilTheSafeAreaOrScreenChanges) {
+    UiWorld u;
+    u.Canvases().SetSafeArea({0, 34, 540, 880});
+    Canvas& canvas = u.AddCanvas("Canvas");
+    RectTransform& area = u.AddRect("Safe", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    area.GetSceneObject().AddComponent<SafeArea>();
+    u.Step();
+    ASSERT_EQ(area.ScreenRect(), (UIRect{0, 34, 540, 880}));
+
+    // A slide of the whole area off the screen stays where the tween takes it.
+    u.world.Tweens().MoveY(area.GetTransform(), -500.0f, 0.1f);
+    u.Step(12);
+    EXPECT_FLOAT_EQ(area.WorldPosition().y, -500.0f);
+    u.Step(3);
+    EXPECT_FLOAT_EQ(area.WorldPosition().y, -500.0f) << "not fitted back each frame";
+
+    struct Change {
+        const char* what;
+        void (*apply)(UiWorld&);
+        UIRect expected;
+    };
+    const Change changes[] = {
+        {"a new safe area fits again",
+         [](UiWorld& w) {
+             w.Canvases().SetSafeArea({0, 50, 540, 860});
+         },
+         {0, 50, 540, 860}},
+        {"a new screen size fits again", [](UiWorld& w) { w.input.SetScreenSize(1080, 1920); }, {0, 50, 540, 860}},
+    };
+    for (const Change& c : changes) {
+        area.SetWorldPosition({270, -500, 0});
+        u.Step();
+        ASSERT_FLOAT_EQ(area.WorldPosition().y, -500.0f) << c.what;
+        c.apply(u);
+        u.Step();
+        const UIRect r = area.ScreenRect();
+        EXPECT_NEAR(r.y, c.expected.y, 1e-3f) << c.what;
+        EXPECT_NEAR(r.height, c.expected.height, 1e-3f) << c.what;
+    }
+}
+
+TEST(SafeArea, UnderAnElementThatIsNotACanvasItLogsOneErrorAndLeavesItAlone) {
+    UiWorld u;
+    u.Canvases().SetSafeArea({0, 34, 540, 880});
+    Canvas& canvas = u.AddCanvas("Canvas");
+    RectTransform& panel = u.AddRect("Panel", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {200, 200});
+    RectTransform& area = u.AddRect("Safe", panel, {0, 0}, {0, 0}, {0, 0}, {5, 5}, {50, 50});
+    area.GetSceneObject().AddComponent<SafeArea>();
+    u.Step(3);
+    EXPECT_EQ(area.ScreenRect(), (UIRect{15, 15, 50, 50})) << "laid out as an ordinary element";
+    const std::vector<std::string> errors = u.world.log.Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Panel/Safe"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("not a canvas"), std::string::npos) << errors[0];
+}
+
+TEST(CanvasScreen, OrientationIsPortraitWhenAtLeastAsTallAsWide) {
+    struct Case {
+        int width, height;
+        ScreenOrientation expected;
+    };
+    const Case cases[] = {
+        {540, 960, ScreenOrientation::Portrait},
+        {960, 540, ScreenOrientation::Landscape},
+        {800, 800, ScreenOrientation::Portrait},
+        {801, 800, ScreenOrientation::Landscape},
+    };
+    for (const Case& c : cases) {
+        UiWorld u;
+        u.input.SetScreenSize(c.width, c.height);
+        u.Step();
+        EXPECT_EQ(u.Canvases().Orientation(), c.expected) << c.width << "x" << c.height;
+    }
 }
 
 }  // namespace

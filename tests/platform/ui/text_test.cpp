@@ -2,6 +2,10 @@
 // out by the alignment, and a missing font refused with its path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/tween/tweens.h"
 #include "tests/platform/ui/ui_world.h"
 
 namespace platform {
@@ -133,6 +137,157 @@ TEST(UITextDraw, GlyphsAreRasterisedOnceAndSharedAcrossLabels) {
     u.Step(3);
     EXPECT_EQ(u.Canvases().Atlas().GlyphCount(), glyphs);
     EXPECT_EQ(u.Canvases().Atlas().Pixels().version, version) << "no new upload while nothing new is shown";
+}
+
+// The screen bounds of a text draw's glyph quads, pixels.
+UIRect InkBounds(const OverlayDraw& d) {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const OverlayVertex& v : d.vertices) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST(UITextDraw, AScaleTweenedLabelAddsNoGlyphsAfterItsFirstFrame) {
+    struct Case {
+        const char* what;
+        int width, height;  // screen pixels; the canvas's factor follows the width
+    };
+    const Case cases[] = {{"1 pixel a unit", 540, 960}, {"2 pixels a unit", 1080, 1920}};
+    for (const Case& c : cases) {
+        UiWorld u;
+        u.input.SetScreenSize(c.width, c.height);
+        Canvas& canvas = u.AddCanvas("Canvas");
+        RectTransform& rt = u.AddRect("Score", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 80});
+        UIText& text = rt.GetSceneObject().AddComponent<UIText>();
+        text.text = "x25";
+        text.fontSize = 40;
+        text.alignment = TextAlignment::Center;
+        text.verticalAlignment = VerticalAlignment::Middle;
+        u.Step();
+        const FontAtlas& atlas = u.Canvases().Atlas();
+        const int glyphs = atlas.GlyphCount();
+        const uint64_t version = atlas.Pixels().version;
+        ASSERT_EQ(glyphs, 3) << c.what;
+        const UIRect still = InkBounds(u.Render().LastFrame().overlay.at(0));
+
+        // A bump: 1 → 1.7 and back, for ever, stepped through 120 frames of sizes.
+        u.world.Tweens().ScaleTo(rt.GetTransform(), 1.7f, 0.35f).SetLoops(kInfiniteLoops, LoopType::Yoyo);
+        float widest = 0.0f;
+        for (int frame = 0; frame < 120; ++frame) {
+            u.Step();
+            widest = std::max(widest, InkBounds(u.Render().LastFrame().overlay.at(0)).width);
+            ASSERT_EQ(atlas.GlyphCount(), glyphs) << c.what << ": frame " << frame;
+        }
+        EXPECT_EQ(atlas.Pixels().version, version) << c.what << ": nothing new to upload";
+        EXPECT_GT(widest, still.width * 1.6f) << c.what << ": the quads grow with the label";
+
+        // The quads scale with the element about its pivot, the same glyphs stretched.
+        u.world.Tweens().Kill(&rt.GetTransform());
+        rt.GetTransform().SetLocalScale({2, 2, 1});
+        u.Step();
+        const UIRect doubled = InkBounds(u.Render().LastFrame().overlay.at(0));
+        EXPECT_NEAR(doubled.width, still.width * 2.0f, 1e-2f) << c.what;
+        EXPECT_NEAR(doubled.height, still.height * 2.0f, 1e-2f) << c.what;
+        const float pivotX = static_cast<float>(c.width) * 0.5f;
+        EXPECT_NEAR(doubled.Center().x - pivotX, (still.Center().x - pivotX) * 2.0f, 1e-2f) << c.what;
+        EXPECT_EQ(atlas.GlyphCount(), glyphs) << c.what;
+    }
+}
+
+TEST(OverlayPixelsRows, ChangedRowsCoverWhatChangedSinceAVersion) {
+    OverlayPixels p;
+    p.width = 4;
+    p.height = 8;
+    p.rgba.assign(4 * 8 * 4, 0);
+    p.version = 10;
+    p.wholeVersion = 10;
+    p.rowVersions.assign(8, 10);
+    p.rowVersions[2] = 11;
+    p.rowVersions[3] = 12;
+    p.rowVersions[5] = 12;
+    p.version = 12;
+    struct Case {
+        const char* what;
+        uint64_t since;
+        int first, end;
+    };
+    const Case cases[] = {
+        {"up to date: nothing", 12, 0, 0},
+        {"one version behind: the last glyph's rows", 11, 3, 6},
+        {"two behind: both glyphs' rows", 10, 2, 6},
+        {"older than the last clear: all", 9, 0, 8},
+        {"never uploaded: all", 0, 0, 8},
+    };
+    for (const Case& c : cases) {
+        int first = -1, end = -1;
+        p.ChangedRows(c.since, first, end);
+        EXPECT_EQ(first, c.first) << c.what;
+        EXPECT_EQ(end, c.end) << c.what;
+    }
+    OverlayPixels untracked = p;
+    untracked.rowVersions.clear();
+    int first = -1, end = -1;
+    untracked.ChangedRows(11, first, end);
+    EXPECT_EQ(first, 0) << "rows not tracked: every change is whole";
+    EXPECT_EQ(end, 8);
+}
+
+TEST(UITextDraw, ANewGlyphChangesOnlyTheAtlasRowsItLiesOn) {
+    UiWorld u;
+    Canvas& canvas = u.AddCanvas("Canvas");
+    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {400, 100});
+    UIText& text = rt.GetSceneObject().AddComponent<UIText>();
+    text.text = "A";
+    u.Step();
+    const OverlayPixels& pixels = u.Canvases().Atlas().Pixels();
+    const uint64_t uploaded = pixels.version;
+    text.text = "AB";
+    u.Step();
+    int first = 0, end = 0;
+    pixels.ChangedRows(uploaded, first, end);
+    const OverlayDraw& d = u.Render().LastFrame().overlay.at(0);
+    ASSERT_EQ(d.vertices.size(), 12u);
+    // The second glyph's quad: its texture rows, v down from the top row.
+    float v0 = 1.0f, v1 = 0.0f;
+    for (size_t i = 6; i < 12; ++i) {
+        v0 = std::min(v0, d.vertices[i].uv.y);
+        v1 = std::max(v1, d.vertices[i].uv.y);
+    }
+    const float side = static_cast<float>(FontAtlas::kSide);
+    EXPECT_LE(first, std::lround(v0 * side));
+    EXPECT_GE(end, std::lround(v1 * side));
+    EXPECT_LT(end - first, 100) << "a glyph's rows, not the whole " << FontAtlas::kSide;
+    EXPECT_GT(end, first);
+}
+
+TEST(UITextDraw, AFontReadAgainFromAnotherFileGetsItsOwnGlyphs) {
+    UiWorld u;
+    Canvas& canvas = u.AddCanvas("Canvas");
+    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {400, 100});
+    UIText& text = rt.GetSceneObject().AddComponent<UIText>();
+    text.text = "W";
+    text.fontSize = 60;
+    u.Step();
+    const UIRect regular = InkBounds(u.Render().LastFrame().overlay.at(0));
+    ASSERT_EQ(u.Canvases().Atlas().GlyphCount(), 1);
+    u.Canvases().SetFontPath(FontStyle::Regular, CanvasSystem::kBoldFontPath);
+    u.Step();
+    EXPECT_EQ(u.Canvases().Atlas().GlyphCount(), 2) << "the new font's glyph is rasterised, not the old one reused";
+    const UIRect bold = InkBounds(u.Render().LastFrame().overlay.at(0));
+    EXPECT_GT(bold.width, regular.width) << "drawn with the bold font's wider glyph";
+}
+
+TEST(UITextFont, EveryFontReadHasItsOwnSerial) {
+    std::string why;
+    const std::unique_ptr<Font> a = Font::Load(CanvasSystem::kRegularFontPath, why);
+    const std::unique_ptr<Font> b = Font::Load(CanvasSystem::kRegularFontPath, why);
+    ASSERT_TRUE(a && b) << why;
+    EXPECT_NE(a->Serial(), b->Serial());
+    EXPECT_NE(a->Serial(), 0u);
 }
 
 TEST(UITextDraw, AFontThatCannotBeReadIsReportedWithItsPathAndTextIsSkipped) {

@@ -21,6 +21,7 @@
 #include "platform/nav/navigation.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
+#include "track/racetrack_nav_source.h"
 
 namespace {
 
@@ -106,8 +107,7 @@ Ends RoadEnds(platform::World& world) {
 TEST_F(TrackNavigation, BuildBakesTheRoadAndTheGameFindsItsPaths) {
     const Outcome built = Run("build");
     ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_THAT(built.err, ::testing::ContainsRegex(
-                               "navigation: [0-9]+ polygons in [0-9]+ tiles in [0-9]+ ms\n"));
+    EXPECT_THAT(built.err, ::testing::ContainsRegex("navigation: [0-9]+ polygons in [0-9]+ tiles in [0-9]+ ms\n"));
     ASSERT_TRUE(fs::exists(_nav));
     EXPECT_THAT(ReadAll(_level), HasSubstr("\"file\": \"level.nav\""));
 
@@ -220,7 +220,8 @@ TEST(SampleTrackNavigation, TheShippedMeshIsTheMeshOfTheShippedRoad) {
     ASSERT_TRUE(navigation.HasMesh()) << ::testing::PrintToString(w.log.Messages(platform::LogLevel::Warning));
     Racetrack* track = w.world.FindObjectOfType<Racetrack>();
     ASSERT_NE(track, nullptr);
-    EXPECT_EQ(navigation.Mesh()->SourceHash(), platform::HashNavTriangles(RoadTriangles(*track)))
+    EXPECT_EQ(navigation.Mesh()->SourceHash(),
+              platform::HashNavTriangles(RacetrackNavTriangles(*track, RoadObjects(*track))))
         << "the road changed since its mesh was baked: run trikerace-track update on the level";
     const std::vector<RacetrackCurve*> curves = track->Curves();
     ASSERT_GE(curves.size(), 4u);

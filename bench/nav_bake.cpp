@@ -27,6 +27,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/scene/world.h"
 #include "track/racetrack.h"
+#include "track/racetrack_nav_source.h"
 #include "track_mesh/racetrack_mesh_builder.h"
 
 namespace {
@@ -64,7 +65,7 @@ BuiltRoad MakeRoad(int curves) {
     trackObject.SetActive(true);
     RacetrackMeshBuilder::Build(track);
     BuiltRoad out;
-    out.triangles = RoadTriangles(track);
+    out.triangles = RacetrackNavTriangles(track, RoadObjects(track));
     const platform::Transform& first = made.front()->GetTransform();
     const platform::Transform& last = made.back()->GetTransform();
     out.start = first.Position() + first.Forward() * 2.0f;

@@ -1,8 +1,8 @@
 // Fuzzes the navigation mesh file reader: any bytes as a .nav file. It must never crash or
 // allocate past what the bytes can hold; it either refuses the bytes with a
 // NavMeshFileError naming the file, or returns a mesh that writes back to exactly the bytes
-// it was given and answers queries on itself (nearest polygons and a path between two of
-// its tiles) without touching memory outside it.
+// it was given and answers queries on itself (nearest polygons at its grid's corner and
+// in its first tile, and a path across that tile) without touching memory outside it.
 //
 //   fuzz_nav_file -max_len=8192 WORK_DIR fuzz/corpus/nav_file
 #include <cstddef>
@@ -25,12 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (platform::EncodeNavMeshFile(*mesh) != std::vector<std::uint8_t>(data, data + size))
         fuzz_support::Bug("the mesh read writes back to other bytes");
-    // Queries over the mesh's own extent: from near its grid corner to the far side of
-    // its first tiles.
-    const float side = mesh->Settings().tileSize;
+    // Queries where the mesh lies, wherever its bytes put it: at its grid's corner, and
+    // across its first tile from near one corner to near the opposite one.
+    (void)mesh->FindNearest(mesh->Origin());
+    const platform::Bounds tile =
+        mesh->TileCount() > 0 ? mesh->TileBounds(0) : platform::Bounds(mesh->Origin(), platform::Vector3::Zero());
+    const platform::Vector3 in = platform::Vector3::Min(tile.extents, platform::Vector3(1, 0, 1));
+    const platform::Vector3 from(tile.Min().x + in.x, tile.center.y, tile.Min().z + in.z);
+    const platform::Vector3 to(tile.Max().x - in.x, tile.center.y, tile.Max().z - in.z);
     platform::NavMeshPath path1;
-    const platform::Vector3 from(1, 0, 1);
-    const platform::Vector3 to(side * 1.5f, 0, side * 0.5f);
     (void)mesh->FindNearest(from);
     const bool found = mesh->CalculatePath(from, to, path1);
     if (found != (path1.status == platform::NavPathStatus::Complete) || (found && path1.corners.empty()))

@@ -116,15 +116,23 @@ TrackBuildOutcome BuildTrackInScene(bool update, platform::Scene& scene, Racetra
     }
     progress.Finish();
 
+    // The navigation mesh of the road just built, named in the scene before it is written.
+    // It is baked before any file is written, so a road that cannot be baked leaves the
+    // level, its meshes and its old .nav file as they were.
+    TrackNavigationOutcome navigation;
+    try {
+        navigation = BakeTrackNavigation(update, track, LevelFileOf(file, track.GetWorld().AssetDirectory(), ".nav"));
+    } catch (const platform::NavBakeError& e) {
+        throw std::runtime_error(platform::ShownPath(file) +
+                                 ": the road's navigation mesh cannot be baked, nothing was written: " + e.what());
+    }
+    progress.Line(navigation.line);
     try {
         outcome.written = WriteBuiltMeshes(track.GetWorld(), track, file);
     } catch (const platform::MeshFileError& e) {
         throw std::runtime_error(e.what());
     }
-    // The navigation mesh of the road just built, named in the scene before it is written.
-    const TrackNavigationOutcome navigation =
-        BakeTrackNavigation(update, track, LevelFileOf(file, track.GetWorld().AssetDirectory(), ".nav"));
-    progress.Line(navigation.line);
+    WriteTrackNavigation(navigation);
     outcome.written = outcome.written || navigation.written;
     std::string text;
     try {

@@ -29,7 +29,8 @@ struct TrackBuildOutcome {
 
 /// Builds (update false) or updates the track's copies in scene, showing progress, and
 /// writes the mesh file and the scene back where their content changed. Throws std::runtime_error with
-/// the file's name when the track cannot be built (nothing is then written) or the file
-/// cannot be written (the previous file is left as it was).
+/// the file's name when the track cannot be built or its road's navigation mesh cannot be
+/// baked (nothing is then written), or the file cannot be written (the previous file is
+/// left as it was).
 TrackBuildOutcome BuildTrackInScene(bool update, platform::Scene& scene, Racetrack& track, const std::string& file,
                                     ProgressLine& progress);

@@ -8,9 +8,7 @@
 #include "platform/fields/quote.h"
 #include "platform/nav/nav_mesh_file.h"
 #include "platform/nav/navigation.h"
-#include "platform/physics/collider.h"
 #include "platform/scene/asset_cache.h"
-#include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 #include "platform/storage/file_io.h"
 #include "track/racetrack.h"
@@ -46,36 +44,19 @@ void NameInScene(Racetrack& track, const std::string& navFile) {
 
 }  // namespace
 
-platform::NavTriangles RoadTriangles(Racetrack& track) {
-    const int walls = platform::LayerFromName("TrackBoundaries");
-    platform::NavTriangles out;
-    const std::vector<RacetrackCurve*> curves = track.Curves();
-    for (RacetrackCurve* curve : curves) {
-        for (RacetrackTemplateCopy* copy : curve->GetSceneObject().GetComponentsInChildren<RacetrackTemplateCopy>()) {
-            for (platform::MeshCollider* c : copy->GetSceneObject().GetComponentsInChildren<platform::MeshCollider>()) {
-                const int layer = c->GetSceneObject().Layer();
-                if (!c->Enabled() || !c->sharedMesh || c->isTrigger || layer == walls ||
-                    layer == platform::kIgnoreRaycastLayer)
-                    continue;
-                const platform::Matrix4x4 toWorld = c->GetTransform().LocalToWorldMatrix();
-                const int32_t first = static_cast<int32_t>(out.vertices.size());
-                for (const platform::Vector3& v : c->sharedMesh->Vertices())
-                    out.vertices.push_back(toWorld.MultiplyPoint3x4(v));
-                for (int s = 0; s < c->sharedMesh->SubMeshCount(); ++s)
-                    for (int32_t index : c->sharedMesh->Triangles(s)) out.indices.push_back(first + index);
-            }
-        }
-    }
-    // Strips over the jumps, so that a path reaches across each gap the trikes fly over.
-    AddRacetrackJumpStrips(track, out);
-    return out;
+std::vector<platform::SceneObject*> RoadObjects(Racetrack& track) {
+    std::vector<platform::SceneObject*> roads;
+    for (RacetrackCurve* curve : track.Curves())
+        for (RacetrackTemplateCopy* copy : curve->GetSceneObject().GetComponentsInChildren<RacetrackTemplateCopy>())
+            roads.push_back(&copy->GetSceneObject());
+    return roads;
 }
 
 TrackNavigationOutcome BakeTrackNavigation(bool update, Racetrack& track, const std::string& navFile) {
     platform::World& world = track.GetWorld();
     const std::string path = platform::AssetPlace{&world.Assets(), world.AssetDirectory()}.FileOf(navFile);
     const platform::NavBakeSettings settings;
-    platform::NavTriangles road = RoadTriangles(track);
+    const platform::NavTriangles road = RacetrackNavTriangles(track, RoadObjects(track));
     TrackNavigationOutcome outcome;
     if (road.indices.empty()) {
         if (auto* data = track.GetSceneObject().GetComponent<platform::NavMeshData>()) world.DestroyImmediate(*data);
@@ -91,25 +72,21 @@ TrackNavigationOutcome BakeTrackNavigation(bool update, Racetrack& track, const 
         }
     }
     const auto started = std::chrono::steady_clock::now();
-    std::shared_ptr<platform::NavMesh> mesh;
-    try {
-        mesh = platform::NavMesh::Bake(road, settings);
-    } catch (const platform::NavBakeError& e) {
-        if (auto* data = track.GetSceneObject().GetComponent<platform::NavMeshData>()) world.DestroyImmediate(*data);
-        outcome.line = std::string("navigation: not baked, ") + e.what();
-        return outcome;
-    }
+    // A bake error goes to the caller: the level and its old file stay as they were.
+    const std::shared_ptr<platform::NavMesh> mesh = platform::NavMesh::Bake(road, settings);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    outcome.baked = true;
     outcome.polygons = mesh->PolygonCount();
     outcome.line =
         fmt::format("navigation: {} polygons in {} tiles in {:.0f} ms", outcome.polygons, mesh->TileCount(), ms);
-    const std::vector<std::uint8_t> bytes = platform::EncodeNavMeshFile(*mesh);
-    if (!HoldsBytes(path, bytes)) {
-        const platform::WriteResult written = platform::WriteFileAtomic(path, bytes);
-        if (!written.Ok()) throw std::runtime_error(written.error);
-        outcome.written = true;
-    }
+    outcome.path = path;
+    outcome.bytes = platform::EncodeNavMeshFile(*mesh);
     NameInScene(track, navFile);
     return outcome;
+}
+
+void WriteTrackNavigation(TrackNavigationOutcome& outcome) {
+    if (outcome.bytes.empty() || HoldsBytes(outcome.path, outcome.bytes)) return;
+    const platform::WriteResult written = platform::WriteFileAtomic(outcome.path, outcome.bytes);
+    if (!written.Ok()) throw std::runtime_error(written.error);
+    outcome.written = true;
 }

@@ -430,6 +430,12 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavTriangles& triangles, const NavB
 const NavBakeSettings& NavMesh::Settings() const { return _impl->settings; }
 uint64_t NavMesh::SourceHash() const { return _impl->sourceHash; }
 int NavMesh::TileCount() const { return static_cast<int>(_impl->tiles.size()); }
+Vector3 NavMesh::Origin() const { return _impl->origin; }
+
+Bounds NavMesh::TileBounds(int index) const {
+    const NavTile& tile = _impl->tiles.at(static_cast<size_t>(index));
+    return Bounds::FromMinMax(tile.bmin, tile.bmax);
+}
 
 int NavMesh::LinkCount() const {
     int count = 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/bounds.h"
 #include "platform/core/vector3.h"
 
 namespace platform {
@@ -126,6 +127,10 @@ struct NavMeshHit {
     Vector3 position;
 };
 
+/// A baked mesh. Its queries (FindNearest, CalculatePath) are not thread-safe: though
+/// const, they all run on one Detour query object and one set of scratch buffers held by
+/// the mesh, so two threads must not query the same mesh at once (give each its own mesh,
+/// or take turns).
 class NavMesh {
 public:
     /// Half the size of the box searched around a point for the nearest polygon (m): 4 m
@@ -156,6 +161,11 @@ public:
     /// Polygons over all tiles.
     int PolygonCount() const;
     int TileCount() const;
+    /// The corner of the tile grid (m): tile (x, z) covers origin + [x, x + 1) × tileSize
+    /// along X and Z.
+    Vector3 Origin() const;
+    /// The box tile index (0 ≤ index < TileCount()) was baked in, world space (m).
+    Bounds TileBounds(int index) const;
     /// Links kept over all tiles.
     int LinkCount() const;
 

@@ -39,9 +39,11 @@ void Navigation::RemoveAgent(const NavMeshAgent& agent) { _agents.Remove(agent);
 void Navigation::Step(World& /*world*/, FramePhase phase, float dt) {
     if (phase != FramePhase::Physics) return;
     _agents.ForEach([&](NavMeshAgent& agent) {
-        if (!agent.HasDestination()) return;
+        // An agent that neither moves nor turns its object keeps the path it has: nothing
+        // here would read a fresh one, and its owner repaths when it needs to.
+        if (!agent.HasDestination() || (!agent.updatePosition && !agent.updateRotation)) return;
         agent.Repath();
-        if (!agent.HasPath() || (!agent.updatePosition && !agent.updateRotation)) return;
+        if (!agent.HasPath()) return;
         // Walk the corners after the start for speed × dt metres.
         Transform& transform = agent.GetTransform();
         Vector3 position = agent.Path().corners.front();

@@ -78,7 +78,10 @@ private:
 };
 
 /// A destination and the path to it on the world's navigation mesh. The path is computed
-/// by SetDestination and again every physics step while the agent is enabled. Only when
+/// by SetDestination, by Repath on request, and again every physics step while the agent
+/// is enabled and moves or turns its object. An agent told to do neither keeps the path
+/// computed when its destination was last set (or Repath last ran), from where its object
+/// stood then. Only when
 /// updatePosition is set does the agent move its object along the path (at speed, in the
 /// physics step), and only when updateRotation is set does it turn the object to face
 /// where it goes (about world up only: an agent never tilts its object); the opponent
@@ -107,12 +110,15 @@ public:
     /// The destination last set, and whether one was set.
     Vector3 Destination() const { return _destination; }
     bool HasDestination() const { return _hasDestination; }
-    /// The last path computed (status Invalid and no corners before the first).
+    /// The last path computed (status Invalid and no corners before the first). For an
+    /// agent that neither moves nor turns its object it starts where the object stood when
+    /// SetDestination or Repath last ran, not where it stands now.
     const NavMeshPath& Path() const { return _path; }
     /// Whether the last path computed is complete.
     bool HasPath() const { return _path.status == NavPathStatus::Complete; }
 
-    /// Recomputes the path from the object's position (the Navigation system's step).
+    /// Recomputes the path from the object's position now (the Navigation system's step
+    /// for an agent that moves or turns its object; on request for any agent).
     void Repath();
 
     void OnEnable() override;

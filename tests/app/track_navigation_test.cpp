@@ -21,6 +21,7 @@
 #include "platform/nav/navigation.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
+#include "track/racetrack_nav_source.h"
 
 namespace {
 
@@ -209,6 +210,42 @@ TEST_F(TrackNavigation, ATrackWithoutRoadCollidersIsNotBakedAndSaysSo) {
     EXPECT_THAT(ReadAll(_level), ::testing::Not(HasSubstr("NavMeshData")));
 }
 
+// A road the bake cannot use (here 1 m wide, narrower than the trike) stops the build
+// with an error naming the level and the reason; nothing is written: the level, its
+// meshes and the old .nav file stay as they were.
+TEST_F(TrackNavigation, ARoadThatCannotBeBakedFailsAndLeavesEverythingAsItWas) {
+    ASSERT_EQ(Run("build").status, 0);
+    nlohmann::json scene = nlohmann::json::parse(ReadAll(_level));
+    nlohmann::json& surface = scene["objects"][0]["children"][0]["children"][0];
+    ASSERT_EQ(surface["name"], "Surface");
+    // Both the road's mesh and its collider's, inline in the template.
+    int narrowed = 0;
+    for (nlohmann::json& component : surface["components"]) {
+        for (const char* field : {"mesh", "sharedMesh"}) {
+            if (!component.contains(field) || !component[field].is_object()) continue;
+            for (nlohmann::json& v : component[field]["vertices"]) v[0] = v[0].get<float>() > 0 ? 0.5f : -0.5f;
+            ++narrowed;
+        }
+    }
+    ASSERT_EQ(narrowed, 2) << "the fixture's road and its collider have inline meshes";
+    WriteAll(_level, scene.dump(2));
+    const std::string meshes = _dir + "/level.meshes";
+    const std::string level = ReadAll(_level);
+    const std::string nav = ReadAll(_nav);
+    const std::string built = ReadAll(meshes);
+    ASSERT_FALSE(nav.empty());
+    // build makes every copy afresh from the narrowed template (update would keep the
+    // copies, whose plan is unchanged, and their wide road).
+    const Outcome failed = Run("build");
+    EXPECT_NE(failed.status, 0) << failed.err;
+    EXPECT_THAT(failed.err, HasSubstr("level.json: the road's navigation mesh cannot be baked, nothing was written: "
+                                      "the road is too narrow"));
+    EXPECT_THAT(failed.err, ::testing::Not(HasSubstr("not baked")));
+    EXPECT_TRUE(ReadAll(_level) == level) << "the level was written";
+    EXPECT_TRUE(ReadAll(_nav) == nav) << "the navigation file was written";
+    EXPECT_TRUE(ReadAll(meshes) == built) << "the mesh file was written";
+}
+
 // The shipped sample track carries the mesh of its road as it is now: the file's hash is
 // the hash of the loaded level's road, and paths reach round the track, over its jump
 // (curve 11) by the jump's link.
@@ -219,7 +256,8 @@ TEST(SampleTrackNavigation, TheShippedMeshIsTheMeshOfTheShippedRoad) {
     ASSERT_TRUE(navigation.HasMesh()) << ::testing::PrintToString(w.log.Messages(platform::LogLevel::Warning));
     Racetrack* track = w.world.FindObjectOfType<Racetrack>();
     ASSERT_NE(track, nullptr);
-    EXPECT_EQ(navigation.Mesh()->SourceHash(), platform::HashNavTriangles(RoadTriangles(*track)))
+    EXPECT_EQ(navigation.Mesh()->SourceHash(),
+              platform::HashNavTriangles(RacetrackNavTriangles(*track, RoadObjects(*track))))
         << "the road changed since its mesh was baked: run trikerace-track update on the level";
     const std::vector<RacetrackCurve*> curves = track->Curves();
     ASSERT_GE(curves.size(), 4u);

@@ -15,6 +15,7 @@
 
 #include "platform/nav/nav_mesh_file.h"
 #include "platform/nav/navigation.h"
+#include "tests/platform/storage/temp_dir.h"
 #include "tests/vehicles/opponent_race.h"
 
 using trike_test::kPathOpponent;
@@ -156,10 +157,11 @@ TEST(OpponentRace, NavigationFileMissingOrDamagedStillRaces) {
         {"a file of other bytes", WriteGarbage, false},
         {"a file cut in half", WriteTruncated, false},
     };
-    const std::filesystem::path assets = std::filesystem::temp_directory_path() / "trike_ai_nav_file_test";
     for (const NavFileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(assets);
+        // A fresh folder of this run's own for each case, removed when the case ends.
+        const storage_test::TempDir dir;
+        const std::filesystem::path& assets = dir.Path();
         std::filesystem::create_directories(assets / "scenes");
         OpponentRace race;
         // The level's navigation data reads its file again, from a copy of the assets
@@ -197,7 +199,6 @@ TEST(OpponentRace, NavigationFileMissingOrDamagedStillRaces) {
             EXPECT_TRUE(race.w.log.Contains(platform::LogLevel::Warning, "sample_track.nav"));
         }
     }
-    std::filesystem::remove_all(assets);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ class TrikeScene {
 public:
     TestWorld w;
     Racetrack* track = nullptr;
+    /// The road's pieces laid by Track (its walls are children of them).
+    std::vector<platform::SceneObject*> road;
 
     /// A track of arcs from the origin heading +z, and its road (walls of wallHeight metres, 0 for none).
     Racetrack& Track(std::initializer_list<ArcSpec> arcs, float wallHeight = 0) {
@@ -55,7 +57,7 @@ public:
         object.SetActive(true);
         RacetrackRoadStrip::Options options;
         options.WallHeight = wallHeight;
-        RacetrackRoadStrip::Build(*track, options);
+        road = RacetrackRoadStrip::Build(*track, options);
         return *track;
     }
     Racetrack& Straight(float length) { return Track({{length, {}}}); }

@@ -79,7 +79,7 @@ public:
         s.Track(arcs, 1.0f);
         if (withMesh)
             s.w.world.GetSystem<platform::Navigation>().SetMesh(
-                platform::NavMesh::Bake(RacetrackNavTriangles(*s.track)));
+                platform::NavMesh::Bake(RacetrackNavTriangles(*s.track, s.road)));
         const auto& segments = s.track->Segments();
         platform::SceneObject& line = s.w.Object("Finish Line");
         line.GetTransform().SetPosition(segments.back()->Position);

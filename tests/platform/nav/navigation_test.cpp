@@ -88,13 +88,22 @@ TEST_F(NavigationWorld, AgentToldNotToMoveKeepsItsObjectAndFollowsThePath) {
     EXPECT_EQ(agent.GetTransform().Position().x, start.x);
     EXPECT_EQ(agent.GetTransform().Position().z, start.z);
     EXPECT_EQ(agent.GetTransform().Rotation().y, turned.y);
-    // The path follows the object, recomputed each physics step: the object moved by hand,
-    // the first corner moves with it.
+    // The steps do not repath an agent that moves nothing: the object moved by hand, the
+    // path still starts where it stood when the destination was set.
     agent.GetTransform().SetPosition({-1, 0, 20});
-    _w.Step(1, kStep);
+    _w.Step(3, kStep);
+    ASSERT_TRUE(agent.HasPath());
+    EXPECT_NEAR(agent.Path().corners.front().z, start.z, 1e-3f);
+    // On request the path follows the object: its first corner moves with it.
+    agent.Repath();
     ASSERT_TRUE(agent.HasPath());
     EXPECT_NEAR(agent.Path().corners.front().z, 20.0f, 1e-3f);
     EXPECT_NEAR(agent.Path().corners.back().z, 38.0f, 1e-3f);
+    // A new destination repaths from where the object stands.
+    agent.GetTransform().SetPosition({0, 0, 10});
+    ASSERT_TRUE(agent.SetDestination({0, 0, 30}));
+    EXPECT_NEAR(agent.Path().corners.front().z, 10.0f, 1e-3f);
+    EXPECT_NEAR(agent.Path().corners.back().z, 30.0f, 1e-3f);
 }
 
 TEST_F(NavigationWorld, AgentAllowedToMoveDrivesItsObjectAlongThePathAtItsSpeed) {

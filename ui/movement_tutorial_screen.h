@@ -11,8 +11,8 @@
 // the overlay object.
 //
 // The slide is measured in canvas units, not screen pixels: the canvas scales with the
-// screen, so 1000 units (the reference layout is 960 units tall) carry a hint off the
-// bottom on a tall phone as on the reference screen.
+// screen's width, so a slide in its units carries a hint as far down the layout, off the
+// bottom of the screen, on a tall phone as on the reference screen.
 #pragma once
 
 #include "platform/core/vector2.h"
@@ -23,8 +23,8 @@
 
 class MovementTutorialScreen : public platform::Behaviour {
 public:
-    /// Canvas units a hint slides in from below, and out by (screen pixels × the canvas's
-    /// scale factor on screen).
+    /// Canvas units a hint slides in from below, and out by (on screen, this times the
+    /// canvas's scale factor in pixels).
     static constexpr float kHintSlideUnits = 1000.0f;
     /// Real seconds a hint's slide lasts.
     static constexpr float kHintSlideSeconds = 0.5f;

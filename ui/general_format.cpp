@@ -19,8 +19,10 @@ std::string FormatGeneral7(float value) {
     if (value == 0.0f) return "0";
 
     // The float's exact decimal digits (far more than it needs), rounded to seven
-    // significant digits half away from zero, as counters have always shown them; the
-    // exponent is the one after rounding, so 0.000099999997 shows as 0.0001.
+    // significant digits here rather than by printf: an exact half goes away from zero,
+    // as people round by hand (1234568.5 shows as 1234569), where printf would take it to
+    // the even digit, and every C library gives the same text. The exponent is the one after
+    // rounding, so 0.000099999997 shows as 0.0001.
     char buffer[64] = {};
     std::snprintf(buffer, sizeof buffer, "%.40e", static_cast<double>(value));
     const std::string text = buffer;

@@ -5,6 +5,7 @@
 #include "platform/scene/world.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 using platform::Transform;
@@ -32,6 +33,16 @@ void SetPlace(Transform& t, Vector2 place) {
     t.SetLocalPosition({place.x, place.y, p.z});
 }
 
+// Screen pixels per canvas unit where the transform is drawn: the scale factor of the
+// outermost canvas above it (an inner canvas is drawn as an element of the outer one and
+// does not scale), 1 for a transform on no canvas.
+float PixelsPerUnit(const Transform& t) {
+    const platform::Canvas* outermost = nullptr;
+    for (const Transform* p = &t; p; p = p->Parent())
+        if (const auto* canvas = p->GetSceneObject().GetComponent<platform::Canvas>()) outermost = canvas;
+    return outermost ? outermost->ScaleFactor() : 1.0f;
+}
+
 }  // namespace
 
 void MovementTutorialScreen::Awake() {
@@ -54,7 +65,9 @@ void MovementTutorialScreen::PlaceAtHome(Transform& hint, const Home& home) {
     SetPlace(hint, direct ? home.hint - slide : home.hint);
 }
 
-void MovementTutorialScreen::SlideY(Transform& hint, float pixels, bool fromBelow) {
+void MovementTutorialScreen::SlideY(Transform& hint, float units, bool fromBelow) {
+    // The tween moves in world space, which on a canvas is screen pixels.
+    const float pixels = units * PixelsPerUnit(hint);
     auto& tweens = GetWorld().GetSystem<platform::Tweens>();
     tweens.Kill(&hint);
     tweens.Move(hint, Vector3(0, pixels, 0), kHintSlideSeconds, platform::TweenSpace::World, platform::TweenAxes::Y)
@@ -70,7 +83,7 @@ void MovementTutorialScreen::ShowTurn(Transform* show, Transform* hide, Home& ho
         RecordHome(show, home);
         GetWorld().GetSystem<platform::Tweens>().Kill(show);
         PlaceAtHome(*show, home);
-        SlideY(*show, -kHintSlidePixels, /*fromBelow=*/true);
+        SlideY(*show, -kHintSlideUnits, /*fromBelow=*/true);
     }
     StartTweens();
 }
@@ -81,7 +94,7 @@ void MovementTutorialScreen::ShowRightTurn() { ShowTurn(rightTurnObject.Get(), l
 
 void MovementTutorialScreen::HideTurns() {
     for (Transform* hint : {leftTurnObject.Get(), rightTurnObject.Get()})
-        if (hint && hint->GetSceneObject().ActiveSelf()) SlideY(*hint, -kHintSlidePixels, /*fromBelow=*/false);
+        if (hint && hint->GetSceneObject().ActiveSelf()) SlideY(*hint, -kHintSlideUnits, /*fromBelow=*/false);
 }
 
 void MovementTutorialScreen::StartTweens() {

@@ -7,8 +7,12 @@
 // controller moves it); a turn hint that comes later must still show where it was laid
 // out. So each hint keeps its home — its place relative to the overlay at rest — and every
 // show puts it there on screen first, whatever the overlay's slide or an earlier hide
-// did to it, then slides it in from 1000 pixels below. The hints sit directly under the
-// overlay object.
+// did to it, then slides it in from 1000 canvas units below. The hints sit directly under
+// the overlay object.
+//
+// The slide is measured in canvas units, not screen pixels: the canvas scales with the
+// screen's width, so a slide in its units carries a hint as far down the layout, off the
+// bottom of the screen, on a tall phone as on the reference screen.
 #pragma once
 
 #include "platform/core/vector2.h"
@@ -19,8 +23,9 @@
 
 class MovementTutorialScreen : public platform::Behaviour {
 public:
-    /// Pixels a hint slides in from below, and out by.
-    static constexpr float kHintSlidePixels = 1000.0f;
+    /// Canvas units a hint slides in from below, and out by (on screen, this times the
+    /// canvas's scale factor in pixels).
+    static constexpr float kHintSlideUnits = 1000.0f;
     /// Real seconds a hint's slide lasts.
     static constexpr float kHintSlideSeconds = 0.5f;
 
@@ -55,7 +60,9 @@ private:
     void RecordHome(const platform::Transform* hint, Home& home);
     // Puts the hint back where it was laid out on screen, undoing the overlay's slide.
     void PlaceAtHome(platform::Transform& hint, const Home& home);
-    void SlideY(platform::Transform& hint, float pixels, bool fromBelow);
+    // Slides the hint by `units` canvas units along y (a negative value is down), or, with
+    // fromBelow, from that far away back to where it is.
+    void SlideY(platform::Transform& hint, float units, bool fromBelow);
 
     Home _leftHome;
     Home _rightHome;

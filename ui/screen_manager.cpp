@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_object.h"
+
+void ScreenBase::CheckFields(platform::FieldReadContext& ctx) const {
+    if (priority == kDefaultPriority) return;
+    platform::Log::Warning(
+        fmt::format("ScreenBase on '{}' ({}): priority {} has no effect; screens show in the order they are asked for",
+                    Name(), ctx.Path(), priority));
+}
 
 void ScreenBase::Show() {
     GetSceneObject().SetActive(true);

@@ -36,15 +36,20 @@ public:
     /// Raised after the screen was shown and after it was hidden.
     ScreenEvent OnShow;
     ScreenEvent OnHide;
+    static constexpr int kDefaultPriority = 100;
+
     std::string screenName = "defaultName";
-    /// Kept with the screen for the scenes that set it; the queue shows screens in the
-    /// order they were asked for.
-    int priority = 100;
+    /// Read from scene files but used by nothing: the queue shows screens in the order
+    /// they were asked for. A scene that sets another value is warned at its read.
+    int priority = kDefaultPriority;
 
     template <class V> void Fields(V& v) {
         v("screenName", screenName);
         v("priority", priority);
     }
+    /// Warns, naming the place in the file, when a priority other than the default was
+    /// read, so a scene does not count on an order it will not get.
+    void CheckFields(platform::FieldReadContext& ctx) const;
 
     /// Activates the screen's object, then raises OnShow.
     virtual void Show();

@@ -1,6 +1,7 @@
 // The shipped screens' layout on phones in portrait: at the reference 540×960 and on a
 // tall phone with a notch and a home bar, every text and button of every screen lies
-// inside the safe area, buttons are at least 44 points high and type is readable.
+// inside the safe area, buttons are at least 44 points high on the phone and type is
+// readable.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,15 +14,19 @@
 namespace ui_test {
 namespace {
 
-// Smallest button height and font size, in points (canvas units at the reference size).
+// Smallest button height, in points of the phone's screen (a fingertip's size).
 constexpr float kMinButtonPoints = 44.0f;
-constexpr float kMinFontPoints = 24.0f;
+// Smallest font size, canvas units (16 points on a phone 360 points across, where the
+// 540-unit-wide canvas makes a unit 2/3 of a point).
+constexpr float kMinFontUnits = 24.0f;
 
 struct Phone {
     const char* name;
     int width;
     int height;
     platform::UIRect safe;  // pixels, origin bottom-left
+    // The screen's width in points: its width in pixels over its pixels per point.
+    float widthPoints = 0;
 };
 
 class GameUiLayoutTest : public GameUiTest, public ::testing::WithParamInterface<Phone> {
@@ -38,6 +43,10 @@ protected:
     void CheckShown(const std::string& what) {
         const platform::UIRect safe = Canvases().SafeArea();
         const float scale = root->GetComponentInChildren<platform::Canvas>()->ScaleFactor();
+        // Points per screen pixel: the screen is widthPoints points across its width in
+        // pixels (on a 1080-pixel phone 393 points across, 44 points are 121 pixels, 60.5
+        // canvas units).
+        const float pointsPerPixel = GetParam().widthPoints / static_cast<float>(GetParam().width);
         const auto inside = [&](const platform::UIRect& r) {
             return r.x >= safe.x - 0.5f && r.y >= safe.y - 0.5f && r.x + r.width <= safe.x + safe.width + 0.5f &&
                    r.y + r.height <= safe.y + safe.height + 0.5f;
@@ -47,7 +56,7 @@ protected:
             if (!text->Enabled() || text->ShownText().empty()) continue;
             ++texts;
             const std::string where = what + ": " + platform::ObjectPath(text->GetSceneObject());
-            EXPECT_GE(text->fontSize, kMinFontPoints) << where;
+            EXPECT_GE(text->fontSize, kMinFontUnits) << where;
             // The lines as drawn: the measured text centred in its rectangle.
             const platform::UIRect box = text->Rect()->ScreenRect();
             const platform::Vector2 size = text->PreferredSize() * scale;
@@ -60,7 +69,8 @@ protected:
             const std::string where = what + ": " + platform::ObjectPath(button->GetSceneObject());
             const platform::UIRect r = button->GetSceneObject().GetComponent<platform::RectTransform>()->ScreenRect();
             EXPECT_TRUE(inside(r)) << where;
-            EXPECT_GE(r.height / scale, kMinButtonPoints) << where;
+            EXPECT_GE(r.height * pointsPerPixel, kMinButtonPoints)
+                << where << " is " << r.height * pointsPerPixel << " points high";
             const auto* image = button->GetSceneObject().GetComponent<platform::UIImage>();
             ASSERT_NE(image, nullptr) << where;
             EXPECT_GE(image->cornerRadius, r.height / scale / 2 - 0.5f) << where << " is a rounded pill";
@@ -107,11 +117,14 @@ TEST_P(GameUiLayoutTest, EveryScreenFitsTheSafeArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, GameUiLayoutTest,
-                         ::testing::Values(Phone{"reference", 540, 960, {0, 0, 540, 960}},
-                                           // 1080 × 2340 with a 132-pixel notch and a 102-pixel home bar.
-                                           Phone{"tall", 1080, 2340, {0, 102, 1080, 2340 - 102 - 132}},
-                                           // A small old phone, 720 × 1280, with a status bar.
-                                           Phone{"small", 720, 1280, {0, 0, 720, 1280 - 48}}),
+                         // 540 × 960 at 1.5 pixels per point: 360 points across.
+                         ::testing::Values(Phone{"reference", 540, 960, {0, 0, 540, 960}, 360},
+                                           // 1080 × 2340 with a 132-pixel notch and a 102-pixel home bar,
+                                           // at 2.75 pixels per point: 393 points across.
+                                           Phone{"tall", 1080, 2340, {0, 102, 1080, 2340 - 102 - 132}, 393},
+                                           // A small old phone, 720 × 1280, with a status bar, at 2
+                                           // pixels per point: 360 points across.
+                                           Phone{"small", 720, 1280, {0, 0, 720, 1280 - 48}, 360}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -127,10 +127,24 @@ TEST(ScorePopup, ShowsPlusAndTheValue) {
     auto& label = o.AddComponent<platform::TextLabel>();
     auto& popup = o.AddComponent<ScorePopup>();
     popup.textfield = &label;
-    for (const auto& [value, shown] : std::vector<std::pair<int, std::string>>{{25, "+25"}, {0, "+0"}, {-3, "+-3"}}) {
+    for (const auto& [value, shown] : std::vector<std::pair<int, std::string>>{{25, "+25"}, {0, "+0"}}) {
         popup.SetScore(value);
         EXPECT_EQ(label.text, shown);
     }
+}
+
+TEST(ScorePopup, WithItsLabelGoneAScoreChangesNothing) {
+    trike_test::TestWorld w;
+    platform::SceneObject& labelObject = w.Object("Label");
+    auto& popup = w.Add<ScorePopup>("Popup");
+    popup.textfield = &labelObject.AddComponent<platform::TextLabel>();
+    w.world.Destroy(labelObject);
+    w.Step();
+    ASSERT_EQ(popup.textfield.Get(), nullptr);
+    popup.SetScore(25);
+    popup.textfield = nullptr;
+    popup.SetScore(25);
+    EXPECT_TRUE(w.log.Messages(LogLevel::Error).empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/globals.h"
 #include "game/main_controller.h"
@@ -20,8 +21,9 @@ constexpr const char* kRight = "Race Canvas/Safe Area/Movement Tutorial/Right Tu
 
 class MovementTutorialTest : public GameUiTest {
 protected:
-    MovementTutorialTest() {
-        // The hints' places on screen as laid out, taken with both shown at rest.
+    MovementTutorialTest() { TakeHomes(); }
+    // The hints' places on screen as laid out, taken with both shown at rest.
+    void TakeHomes() {
         At(kLeft).SetActive(true);
         At(kRight).SetActive(true);
         w.Step();
@@ -39,30 +41,63 @@ protected:
         EXPECT_NEAR(got.width, want.width, 0.5f);
     }
     bool OnScreen(const platform::UIRect& r) const {
-        return r.y >= 0 && r.y + r.height <= kHeight && r.x >= 0 && r.x + r.width <= kWidth;
+        return r.y >= 0 && r.y + r.height <= screenHeight && r.x >= 0 && r.x + r.width <= screenWidth;
     }
+    // Wholly under the bottom edge of the screen.
+    static bool BelowScreen(const platform::UIRect& r) { return r.y + r.height <= 0; }
 
 public:
     // The world and what the tests read.
+    int screenWidth = kWidth;
+    int screenHeight = kHeight;
     platform::UIRect leftHome;
     platform::UIRect rightHome;
 };
 
-TEST_F(MovementTutorialTest, AHintSlidesInFromBelowAndOutAgainOnRealTime) {
+// A phone's screen in pixels; the canvas follows the width, so a canvas unit is
+// width / 540 pixels.
+struct Screen {
+    int width = 0;
+    int height = 0;
+};
+
+class MovementTutorialScreenTest : public MovementTutorialTest, public ::testing::WithParamInterface<Screen> {
+protected:
+    MovementTutorialScreenTest() {
+        screenWidth = GetParam().width;
+        screenHeight = GetParam().height;
+        w.input.SetScreenSize(screenWidth, screenHeight);
+        w.Step();
+        TakeHomes();
+    }
+    // Screen pixels per canvas unit.
+    float Factor() const { return static_cast<float>(screenWidth) / kWidth; }
+};
+
+TEST_P(MovementTutorialScreenTest, AHintSlidesInFromBelowAndOutAgainOnRealTime) {
     ASSERT_TRUE(OnScreen(leftHome));
     w.Time().SetTimeScale(0);
     overlay->ShowLeftTurn();
     EXPECT_TRUE(At(kLeft).ActiveSelf());
     EXPECT_FALSE(At(kRight).ActiveSelf());
     w.Step();
-    EXPECT_LT(ScreenRectOf(kLeft).y, leftHome.y - 900) << "starts 1000 pixels below";
+    EXPECT_LT(ScreenRectOf(kLeft).y, leftHome.y - 900 * Factor()) << "starts 1000 canvas units below";
+    EXPECT_TRUE(BelowScreen(ScreenRectOf(kLeft))) << "comes in from below the screen";
     Seconds(0.5f);
     ExpectAt(ScreenRectOf(kLeft), leftHome);
     overlay->HideTurns();
     Seconds(0.55f);
     EXPECT_TRUE(At(kLeft).ActiveSelf()) << "moved out of view, still active";
-    ExpectAt(ScreenRectOf(kLeft), leftHome, -1000);
+    ExpectAt(ScreenRectOf(kLeft), leftHome, -1000 * Factor());
+    EXPECT_TRUE(BelowScreen(ScreenRectOf(kLeft))) << "off the screen";
 }
+
+// The reference screen, a tall phone, and one between.
+INSTANTIATE_TEST_SUITE_P(Phones, MovementTutorialScreenTest,
+                         ::testing::Values(Screen{540, 960}, Screen{1080, 2340}, Screen{720, 1600}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(MovementTutorialTest, ShowingAHintPlaysTheOverlaysAnimationsAndHidingLeavesTheOtherHintAlone) {
     auto& hand = Get<platform::TweenAnimation>("Race Canvas/Safe Area/Movement Tutorial/Drag Hint/Hand");

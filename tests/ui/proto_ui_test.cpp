@@ -181,14 +181,50 @@ TEST_F(ProtoUITest, InstanceFindsTheSceneManagerAgainAfterItsObjectIsDestroyed) 
     EXPECT_EQ(&ProtoUIManager::Instance(), second.GetComponent<ProtoUIManager>());
 }
 
-TEST_F(ProtoUITest, TheRaceControllerRunsTheOperationsTheEventsAreBoundTo) {
-    platform::SceneObject& main = w.Object("Race");
-    main.SetActive(false);
-    MainController& controller = main.AddComponent<MainController>();
-    const auto& registry = platform::ComponentRegistry::Instance();
-    EXPECT_NE(registry.FindMessage(controller, "NextLevelReload"), nullptr);
-    EXPECT_NE(registry.FindMessage(controller, "RestartLevel"), nullptr);
+// The result buttons bound as the game scene binds them, to the race controller's
+// operations on "Race": a tap on either reloads the active scene, here the boot scene.
+struct ResultButton {
+    const char* button;
+    bool success;
+};
+
+class ResultButtonTest : public ProtoUITest, public ::testing::WithParamInterface<ResultButton> {};
+
+TEST_P(ResultButtonTest, TappingItOnTheShippedScreensMakesTheRaceControllerReloadTheScene) {
+    platform::Scene& boot = w.world.CreateScene("Boot");
+    w.world.SetActiveScene(boot);
+    platform::SceneObject& race = w.Object("Race");
+    race.SetActive(false);
+    MainController& controller = race.AddComponent<MainController>();
+    controller.gameUi = display;
+    controller.tutorialScreen = overlay;
+    race.SetActive(true);
+    ui->onNextLevelEvent.calls = {{&race, "NextLevelReload"}};
+    ui->onRestartLevelEvent.calls = {{&race, "RestartLevel"}};
+    w.Step();
+    ASSERT_EQ(MainController::Instance(), &controller);
+    w.log.Clear();  // the controller's complaint that this race has no player
+
+    if (GetParam().success) ui->ShowLevelCompletedScreen(1);
+    else ui->ShowLevelFailedScreen("OFF THE TRACK!");
+    w.Step();
+    ASSERT_FALSE(w.world.FindByPath(*w.world.ActiveScene(), "Level Loader")) << "nothing of the boot scene yet";
+    Tap(GetParam().button);
+    // The reload is carried out at the end of the tap's frame: the boot scene is loaded
+    // afresh in place of every scene, the screens and the controller with them.
+    EXPECT_EQ(MainController::Instance(), nullptr);
+    EXPECT_EQ(w.world.ActiveScene()->Name(), "Boot");
+    EXPECT_TRUE(w.world.FindByPath(*w.world.ActiveScene(), "Level Loader"));
+    EXPECT_EQ(w.world.FindObjectOfType<ProtoUIManager>(), nullptr);
+    EXPECT_EQ(w.log.Messages(LogLevel::Error), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ResultButtonTest,
+                         ::testing::Values(ResultButton{"Kit Canvas/Success Screen/Safe Area/Next Button", true},
+                                           ResultButton{"Kit Canvas/Fail Screen/Safe Area/Retry Button", false}),
+                         [](const ::testing::TestParamInfo<ResultButton>& info) {
+                             return std::string(info.param.success ? "Next" : "Retry");
+                         });
 
 // ---------------------------------------------------------------- message line
 
@@ -326,6 +362,36 @@ TEST(MultiImageProgressbar, ABarToldItsValueBeforeItsFirstFrameMeasuresItselfThe
     progress.SetValue(0.5f);
     EXPECT_FLOAT_EQ(progress.images[0]->fillAmount, 0.5f / 0.75f);
     EXPECT_FLOAT_EQ(progress.images[1]->fillAmount, 0);
+}
+
+TEST(MultiImageProgressbar, WithNoWidthTheLiveImagesShareTheValueEquallyAndUnsetOrDestroyedOnesTakeNoShare) {
+    trike_test::TestWorld w;
+    platform::SceneObject& bar = w.Object("Bar");
+    auto& progress = bar.AddComponent<QuorvikProtoUI::Core::MultiImageProgressbar>();
+    std::vector<platform::UIImage*> live;
+    // Two live images of no width, an unset entry between them and a destroyed one after.
+    for (int i = 0; i < 3; ++i) {
+        platform::SceneObject& o = w.Object("Segment", &bar.GetTransform());
+        o.AddComponent<platform::RectTransform>().sizeDelta = {0, 20};
+        auto& image = o.AddComponent<platform::UIImage>();
+        progress.images.emplace_back(&image);
+        if (i < 2) live.push_back(&image);
+        if (i == 0) progress.images.emplace_back();
+        if (i == 2) w.world.Destroy(o);
+    }
+    w.Step();
+    ASSERT_EQ(progress.images.size(), 4u);
+    ASSERT_EQ(progress.images[3].Get(), nullptr);
+    ASSERT_FLOAT_EQ(progress.TotalWidth(), 0);
+    struct Case {
+        float value;
+        float fills[2];
+    };
+    for (const Case& c : {Case{0.0f, {0, 0}}, Case{0.25f, {0.5f, 0}}, Case{0.5f, {1, 0}}, Case{0.6f, {1, 0.2f}},
+                          Case{0.75f, {1, 0.5f}}, Case{1.0f, {1, 1}}}) {
+        progress.SetValue(c.value);
+        for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(live[i]->fillAmount, c.fills[i], 1e-5f) << c.value << " image " << i;
+    }
 }
 
 // ---------------------------------------------------------------- manager settings

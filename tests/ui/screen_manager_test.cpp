@@ -1,11 +1,13 @@
 // The screen queue: one screen at a time, in the order asked for; hiding the current one
-// brings the next; a name no screen has is a warning and changes nothing.
+// brings the next; a name no screen has is a warning and changes nothing; a screen priority
+// a scene file sets is warned of, since the queue does not use it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/scene/scene_file.h"
 #include "tests/support/test_world.h"
 #include "ui/screen_manager.h"
 
@@ -116,6 +118,28 @@ TEST_F(ScreenManagerTest, TheSameScreenAskedForTwiceShowsAgainAfterItsHide) {
     EXPECT_EQ(manager->Current(), all[1]);
     EXPECT_TRUE(Shown(1));
     EXPECT_EQ(journal, (std::vector<std::string>{"show Shop", "hide Shop", "show Shop"}));
+}
+
+TEST(ScreenBase, APriorityReadFromASceneFileIsWarnedOfSinceNothingUsesIt) {
+    struct Case {
+        const char* fields;
+        std::vector<std::string> warnings;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"type": "ScreenBase", "screenName": "pause"})", {}},
+             {R"({"type": "ScreenBase", "priority": 100})", {}},
+             {R"({"type": "ScreenBase", "priority": 5})",
+              {"ScreenBase on 'Pause' (/objects/0/components/0): priority 5 has no effect; screens show in the "
+               "order they are asked for"}},
+         }) {
+        trike_test::TestWorld w;
+        const platform::Json scene =
+            platform::Json::parse(std::string(R"({"objects": [{"name": "Pause", "components": [)") + c.fields + "]}]}");
+        platform::SceneFileLoader loader(w.world);
+        platform::Scene& s = loader.Commit(loader.Prepare(scene, "screens.json"));
+        ASSERT_NE(w.world.FindByPath(s, "Pause")->GetComponent<ScreenBase>(), nullptr) << c.fields;
+        EXPECT_EQ(w.log.Messages(LogLevel::Warning), c.warnings) << c.fields;
+    }
 }
 
 }  // namespace

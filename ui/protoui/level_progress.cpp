@@ -1,5 +1,7 @@
 #include "ui/protoui/level_progress.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/core/mathf.h"
@@ -33,12 +35,15 @@ void MultiImageProgressbar::SetValue(float v) {
     // A bar told its value before its first frame measures itself then; one whose images
     // have no width yet (none laid out) measures again until they have.
     if (!_measured || _totalWidth <= 0) Measure();
+    // With no width at all, every live image takes an equal share; an unset or destroyed
+    // one is skipped and takes none.
+    const auto live = std::count_if(images.begin(), images.end(), [](const auto& ref) { return ref.Get() != nullptr; });
+    const float equalShare = live > 0 ? 1.0f / static_cast<float>(live) : 0.0f;
     float s = 0.0f;
     for (const auto& ref : images) {
         platform::UIImage* image = ref.Get();
         if (!image) continue;
-        // With no width at all, every image takes an equal share.
-        const float w = _totalWidth > 0 ? WidthOf(*image) / _totalWidth : 1.0f / static_cast<float>(images.size());
+        const float w = _totalWidth > 0 ? WidthOf(*image) / _totalWidth : equalShare;
         // An image of no width is full once the value has reached it.
         image->fillAmount = w > 0 ? Mathf::Clamp01((v - s) / w) : (v > s ? 1.0f : 0.0f);
         s += w;

@@ -278,12 +278,6 @@ TEST_F(ReturnToRoad, FromAJumpToTheRunUp) {
     EXPECT_NEAR((PlayerTrike().Sphere->Position() - expected).Magnitude(), 0.0f, 0.01f);
 }
 
-}  // namespace
-}  // namespace race_test
-
-namespace race_test {
-namespace {
-
 // Over a jump at full speed the trike flies across the gap (no road under the jump curve)
 // and lands beyond it; its nearest sampled point never moves back on the way, so it is
 // never put back on the road.

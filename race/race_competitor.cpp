@@ -14,6 +14,9 @@
 #include "track/racetrack_curve.h"
 
 TRIKE_COMPONENT(RaceCompetitor);
+// Scene events (a button, a trigger's message) may put the racer back on the road; the
+// registration takes the overload without a segment.
+TRIKE_MESSAGE(RaceCompetitor, ReturnToTrack);
 
 void RaceCompetitor::Start() { _vehicle = GetComponentInParent<TrikeVehicle>(); }
 

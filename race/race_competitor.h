@@ -80,7 +80,8 @@ public:
     /// it without bank, at rest. A segment of a jump curve is replaced by one 100 m before
     /// the end of the last curve before the jump.
     void ReturnToTrack(const RacetrackSegmentPtr& segment);
-    /// The same at lastSegment (nothing when there is none).
+    /// The same at lastSegment (nothing when there is none). Runnable by name, as the
+    /// message "ReturnToTrack".
     void ReturnToTrack();
 
     int Place() const { return _place; }

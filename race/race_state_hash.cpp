@@ -66,7 +66,15 @@ std::uint64_t RaceStateHash::Of(const platform::World& world) {
         h.Add(controller->score);
         h.Add(controller->LevelCoins());
     }
-    h.Add(Globals::Instance().coins);
+    // Looked up, not Globals::Instance(): taking a hash must not create the game state in a
+    // world that has none.
+    const Globals* globals = world.FindObjectOfType<Globals>();
+    if (!globals) {
+        h.Add(std::uint64_t{0});
+    } else {
+        h.Add(std::uint64_t{1});
+        h.Add(globals->coins);
+    }
     return h.Value();
 }
 

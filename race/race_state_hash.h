@@ -13,7 +13,8 @@
 //      racer without a body;
 //   2. the race controller: 0 when there is none; else 1, whether the race is on (0 or 1),
 //      the game time it started at (levelStartTime), its score and the race's coins;
-//   3. the coin balance (Globals.coins).
+//   3. the game state: 0 when the world has none (it is looked up, never created); else 1
+//      and the coin balance (Globals.coins).
 #pragma once
 
 #include <cstdint>

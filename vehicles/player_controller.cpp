@@ -4,6 +4,8 @@
 
 #include "game/fail_reason.h"
 #include "game/main_controller.h"
+#include "platform/core/log.h"
+#include "platform/fields/quote.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
@@ -101,8 +103,15 @@ float PlayerController::GetRaceProgress() const {
 void PlayerController::EnemyKickedOff() {
     const RaceCompetitor* competitor = Competitor();
     if (competitor && competitor->isFinished) return;
-    // A scene without the screens kit shows no message (Instance() would throw).
-    if (!GetWorld().FindObjectOfType<QuorvikProtoUI::Core::ProtoUIManager>()) return;
+    // A scene without the screens kit shows no message (Instance() would throw); said once,
+    // so that a scene that lost its screens does not hide the knock-outs silently.
+    if (!GetWorld().FindObjectOfType<QuorvikProtoUI::Core::ProtoUIManager>()) {
+        if (!_warnedNoScreens)
+            platform::Log::Warning("PlayerController on " + platform::Quoted(Name()) +
+                                   " shows no knock-outs: there is no ProtoUIManager (the screens kit) in the scene");
+        _warnedNoScreens = true;
+        return;
+    }
     QuorvikProtoUI::Core::ProtoUIManager::Instance().ShowMessage(kKnockedOutMessage, kMessageSeconds,
                                                                  kMessageVerticalAlignment);
 }

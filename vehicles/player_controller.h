@@ -76,7 +76,9 @@ public:
     /// The share of the track covered: the racer's track distance over the path's total
     /// length; 0 before the ranking has placed the racer.
     virtual float GetRaceProgress() const;
-    /// A kicked opponent left the ground: "KNOCKED OUT" on the screen, unless finished.
+    /// A kicked opponent left the ground: "KNOCKED OUT" on the screen, unless finished. In
+    /// a scene without the screens kit nothing is shown, and the first such call logs a
+    /// warning.
     void EnemyKickedOff();
     /// Switches the effect's emission on or off, at the rate multiplier 0.1.
     static void EnableEmitter(platform::ParticleSystem* ps, bool value);
@@ -92,4 +94,6 @@ private:
 
     platform::Ref<platform::Component> _competitor;
     float _offRoadAcc = 0;
+    // The missing screens kit has been reported.
+    bool _warnedNoScreens = false;
 };

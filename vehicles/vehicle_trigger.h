@@ -1,13 +1,14 @@
 // vehicles: the trike driving model, the player's control, the opponents' steering, the
 // kick trigger and the rider's pose. Not for race rules (race/) or cameras (ui/).
 //
-// This file: VehicleTrigger, the kick: a trigger volume carried by the player's trike.
-// An opponent trike (a collider tagged "Vehicle" with a TrikeVehicle on its object or
-// above) that enters it gets an impulse of kickPower N·s away from the trigger (3D,
-// vertical part included, from the trigger to the opponent's body sphere; a velocity change of kickPower / mass, at
-// most kMaxKickSpeedChange), the camera shakes once and the phone gives a heavy pulse. The kicked trike is then watched
-// for kickOffCheckDuration seconds: the first frame it is found off the ground, the player control shows "KNOCKED OUT",
-// once per kick. The player's own trike never kicks itself. Seconds, metres, N·s.
+// This file: VehicleTrigger, the kick: a trigger volume carried by the player's trike. An
+// opponent trike (a collider tagged "Vehicle" with a TrikeVehicle on its object or above)
+// that enters it gets an impulse of kickPower N·s away from the trigger (3D, vertical part
+// included, from the trigger to the opponent's body sphere; a velocity change of
+// kickPower / mass, at most kMaxKickSpeedChange), the camera shakes once and the phone
+// gives a heavy pulse. The kicked trike is then watched for kickOffCheckDuration seconds:
+// the first frame it is found off the ground, the player control shows "KNOCKED OUT", once
+// per kick. The player's own trike never kicks itself. Seconds, metres, N·s.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,8 @@ public:
     /// The watch.
     void Update() override;
 
-    /// The watched opponents (by instance id, in kick order) with their watch time left.
+    /// How many opponents are watched. They are kept by their trike's instance id, so the
+    /// watch visits them in the order the trikes were made, not the order they were kicked.
     std::size_t WatchedCount() const { return _enemies.size(); }
     bool IsWatched(const TrikeVehicle& v) const;
 

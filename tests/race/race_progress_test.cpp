@@ -262,6 +262,44 @@ INSTANTIATE_TEST_SUITE_P(Laps, LapLine,
                                          LapCase{"forward", false, 30, 31, false}),
                          [](const testing::TestParamInfo<LapCase>& info) { return std::string(info.param.name); });
 
+struct ReturnMessageCase {
+    const char* name;
+    bool ranked;  // the ranking has placed the racer (it has a last segment)
+};
+
+class ReturnMessage : public ReturnToRoad, public testing::WithParamInterface<ReturnMessageCase> {};
+
+// The message "ReturnToTrack" sent to the racer's object puts the trike back at its last
+// segment; a racer the ranking has not placed yet stays where it is.
+TEST_P(ReturnMessage, PutsTheRacerBackAtItsLastSegment) {
+    Track({{200, {}}});
+    BuildGame();
+    SpawnPlayer({0, 0, 40}, 0);
+    if (GetParam().ranked) AddProgress();
+    Step(2);
+    RaceCompetitor& racer = PlayerRacer();
+    ASSERT_EQ(racer.lastSegment != nullptr, GetParam().ranked);
+    TrikeVehicle& trike = PlayerTrike();
+    const platform::Vector3 away = trike.Sphere->Position() + platform::Vector3(3, 5, 0);
+    trike.Sphere->SetPosition(away);
+    trike.Sphere->SetVelocity({0, 0, 10});
+    W().SendMessage(racer.GetSceneObject(), "ReturnToTrack");
+    if (GetParam().ranked) {
+        const platform::Vector3 expected = racer.lastSegment->Position + platform::Vector3(0, 2, 0);
+        EXPECT_NEAR((trike.Sphere->Position() - expected).Magnitude(), 0.0f, 0.01f);
+        EXPECT_EQ(trike.Sphere->Velocity().Magnitude(), 0.0f);
+    } else {
+        EXPECT_NEAR((trike.Sphere->Position() - away).Magnitude(), 0.0f, 0.01f);
+        EXPECT_NEAR(trike.Sphere->Velocity().z, 10.0f, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Message, ReturnMessage,
+                         testing::Values(ReturnMessageCase{"ranked", true}, ReturnMessageCase{"not_yet_ranked", false}),
+                         [](const testing::TestParamInfo<ReturnMessageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A segment of a jump curve after curves of 50 and 80 m: the racer is put 100 m before the
 // end of the 80 m curve, at z = 30.
 TEST_F(ReturnToRoad, FromAJumpToTheRunUp) {
@@ -277,12 +315,6 @@ TEST_F(ReturnToRoad, FromAJumpToTheRunUp) {
     const platform::Vector3 expected = track->Path()->GetSegmentAtZ(30)->Position + platform::Vector3(0, 2, 0);
     EXPECT_NEAR((PlayerTrike().Sphere->Position() - expected).Magnitude(), 0.0f, 0.01f);
 }
-
-}  // namespace
-}  // namespace race_test
-
-namespace race_test {
-namespace {
 
 // Over a jump at full speed the trike flies across the gap (no road under the jump curve)
 // and lands beyond it; its nearest sampled point never moves back on the way, so it is

@@ -10,6 +10,7 @@
 #include "game/globals.h"
 #include "race/race_state_hash.h"
 #include "tests/race/race_world.h"
+#include "tests/support/test_world.h"
 
 namespace race_test {
 namespace {
@@ -44,6 +45,23 @@ TEST(RaceStateHashFold, IsFnv1aOverLittleEndianBytes) {
     RaceStateHash minus;
     minus.Add(-0.0f);
     EXPECT_NE(plus.Value(), minus.Value());
+}
+
+// Taking the hash of a world without the game state leaves it without one; the world
+// that has one, even with no coins, hashes apart from it.
+TEST(RaceStateHashGameState, LookedUpNeverCreated) {
+    trike_test::TestWorld bare;
+    const std::uint64_t without = RaceStateHash::Of(bare.world);
+    EXPECT_EQ(bare.world.FindObjectOfType<Globals>(), nullptr);
+    EXPECT_EQ(RaceStateHash::Of(bare.world), without);
+
+    trike_test::TestWorld withState;
+    Globals& globals = withState.Add<Globals>("Globals");
+    ASSERT_EQ(globals.coins, 0);
+    const std::uint64_t with = RaceStateHash::Of(withState.world);
+    EXPECT_NE(with, without);
+    globals.coins = 7;
+    EXPECT_NE(RaceStateHash::Of(withState.world), with);
 }
 
 struct ChangeCase {

@@ -103,12 +103,10 @@ public:
             platform::SceneObject& copy = w.world.Instantiate(root, {x, 0, z}, platform::Quaternion::Identity());
             copy.SetName(copy.Name() + " " + std::to_string(i + 1));
             if (templates[i] == kPlayerStandIn) {
-                // The player's trike, driven along the same paths as the path opponents.
+                // The player's trike, driven along the same paths as the path opponents; its
+                // racer (Sphere/Racer, not the player) is the test trike's own.
                 copy.AddComponent<platform::NavMeshAgent>();
                 copy.AddComponent<TrikeVehicleAI>().SteerCurve = platform::Curve::Constant(0, 1, 1.5f);
-                platform::Transform* sphere = copy.GetTransform().Find("Sphere");
-                if (sphere != nullptr && sphere->GetComponent<RaceCompetitor>() == nullptr)
-                    sphere->GetSceneObject().AddComponent<RaceCompetitor>().isPlayer = false;
             }
             RacerRecord r;
             r.templateName = templates[i];

@@ -56,6 +56,27 @@ void ExpectRacedWell(const OpponentRace& race) {
     }
 }
 
+// Each racer carries one race state, the test trike's small trigger at its body's centre
+// (Sphere/Racer), not the player's: a second one would be ranked and finish as a racer of
+// its own.
+TEST(OpponentRace, EveryRacerHasOneRaceStateAtItsBodysCentre) {
+    OpponentRace race;
+    race.Grid({kSensorOpponent, kPathOpponent, kPlayerStandIn});
+    for (const RacerRecord& r : race.Racers()) {
+        SCOPED_TRACE(r.templateName);
+        ASSERT_NE(r.trike, nullptr);
+        const std::vector<RaceCompetitor*> all = r.trike->GetComponentsInChildren<RaceCompetitor>(true);
+        ASSERT_EQ(all.size(), 1u);
+        const platform::Transform* sphere = r.trike->GetTransform().Find("Sphere");
+        ASSERT_NE(sphere, nullptr);
+        const platform::Transform* racer = sphere->Find("Racer");
+        ASSERT_NE(racer, nullptr);
+        EXPECT_EQ(&all[0]->GetTransform(), racer);
+        EXPECT_EQ(r.competitor, all[0]);
+        EXPECT_FALSE(all[0]->isPlayer);
+    }
+}
+
 TEST(OpponentRace, SensorOpponentsFinishOnTheRoad) {
     for (const float shift : kGridShifts) {
         SCOPED_TRACE(shift);
@@ -163,6 +184,9 @@ TEST(OpponentRace, NavigationFileMissingOrDamagedStillRaces) {
         const storage_test::TempDir dir;
         const std::filesystem::path& assets = dir.Path();
         std::filesystem::create_directories(assets / "scenes");
+        // The trikes' templates load their rider from the asset directory too.
+        std::filesystem::copy(std::string(TRIKE_ASSET_DIR) + "/templates", assets / "templates",
+                              std::filesystem::copy_options::recursive);
         OpponentRace race;
         // The level's navigation data reads its file again, from a copy of the assets
         // whose .nav file is the case's.

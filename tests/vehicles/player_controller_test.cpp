@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_object.h"
@@ -306,6 +307,28 @@ TEST_F(PlayerControl, KnockOutMessageUnlessFinished) {
     PlayerRacer().isFinished = true;
     p.EnemyKickedOff();
     EXPECT_EQ(screens->Calls("message(").size(), 1u);
+}
+
+// A scene without the screens kit shows nothing; each controller says so once, by name.
+TEST(PlayerControlWithoutScreens, KnockOutWarnsOncePerController) {
+    trike_test::TrikeScene s;
+    s.Straight(200);
+    std::vector<PlayerController*> players;
+    for (const char* name : {"First Player", "Second Player"}) {
+        TrikeVehicle& trike = s.SpawnTrike({0, 0, 10}, 0);
+        trike.GetSceneObject().SetName(name);
+        players.push_back(&trike.GetSceneObject().AddComponent<PlayerController>());
+    }
+    s.w.Step();
+    platform::LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        for (PlayerController* p : players) p->EnemyKickedOff();
+    const std::vector<std::string> warnings = log.Messages(platform::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("'First Player'"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("'Second Player'"), std::string::npos) << warnings[1];
+    for (const std::string& w : warnings) EXPECT_NE(w.find("ProtoUIManager"), std::string::npos) << w;
+    EXPECT_TRUE(log.Messages(platform::LogLevel::Error).empty());
 }
 
 }  // namespace

@@ -28,6 +28,35 @@
 
 namespace game_test {
 
+/// The autopilot, except that on the straight before the first obstacle it drags hard
+/// towards the obstacle's side of the road (the right) and drives into it.
+class IntoTheObstacle : public platform::InputSource {
+public:
+    IntoTheObstacle(platform::World& world, Autopilot& autopilot) : _world(world), _autopilot(autopilot) {}
+
+    platform::InputFrame Poll() override {
+        platform::InputFrame frame = _autopilot.Poll();
+        const PlayerController* player = _world.FindObjectOfType<PlayerController>();
+        const RaceCompetitor* racer = player ? player->GetComponentInChildren<RaceCompetitor>() : nullptr;
+        if (frame.pointerHeld && !frame.pointerWentDown && racer && racer->trackDistance > kFrom &&
+            racer->trackDistance < kTo) {
+            // The player's trike steers by the drag scheme 0: a drag to the left turns right.
+            frame.pointerPosition.x = 0.2f * static_cast<float>(frame.screenWidth);
+            _swerved = true;
+        }
+        return frame;
+    }
+    bool Swerved() const { return _swerved; }
+
+private:
+    // Metres along the path: the first obstacle stands at 385 m, on the right.
+    static constexpr float kFrom = 360.0f;
+    static constexpr float kTo = 390.0f;
+    platform::World& _world;
+    Autopilot& _autopilot;
+    bool _swerved = false;
+};
+
 /// Notes the race controller's calls as a test sees them from outside: the first
 /// FinalizeLevel's multiplier through the save and the success screen.
 class ShippedGameTest : public GameTest {
@@ -152,6 +181,43 @@ TEST_F(ShippedGameTest, TheAutopilotWinsTheFirstLevelTapsNextThenTheUnlockPopups
     EXPECT_GT(W().FindObjectOfType<PlayerController>()->GetComponent<TrikeVehicle>()->Sphere->Velocity().Magnitude(),
               5.0f)
         << "the autopilot drives the third race";
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedGameTest, SteeringIntoTheObstacleLosesTheRaceAndRetryRestartsTheSameLevel) {
+    Autopilot autopilot(W(), &world->input);
+    IntoTheObstacle driver(W(), autopilot);
+    world->Input().SetSource(&driver);
+    W().LoadSceneFile(W().ScenePath("Boot"), platform::LoadSceneMode::Single);
+    ASSERT_TRUE(StepUntilRacing()) << ::testing::PrintToString(Errors());
+
+    const float lostAfter = StepUntil([&] { return !MainController::Instance()->RaceIsActive(); }, 40.0f);
+    ASSERT_GE(lostAfter, 0.0f);
+    EXPECT_TRUE(driver.Swerved()) << "lost after " << lostAfter << " s, before the swerve";
+    EXPECT_GT(PlayerRacer()->trackDistance, 370.0f) << "lost at the obstacle";
+    EXPECT_TRUE(Showing(kFail));
+    EXPECT_FALSE(Showing(kSuccess));
+    const platform::SceneObject* reason =
+        W().FindByPath(*W().GetSceneByName("Game"), "Game UI/Kit Canvas/Fail Screen/Safe Area/Reason");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->GetComponent<platform::UIText>()->text, "OFF THE TRACK!");
+    EXPECT_FALSE(std::filesystem::exists(DataFile("game.save"))) << "a lost race saves nothing";
+
+    // RETRY, tapped by the autopilot about 1 s after the fail screen shows it: the same
+    // level again, from the start, with the trike driven again.
+    const int taps = autopilot.Taps();
+    const float tappedAfter = StepUntil([&] { return autopilot.Taps() > taps; }, 4.0f);
+    EXPECT_GE(tappedAfter, 1.0f);
+    EXPECT_LE(tappedAfter, 2.5f);
+    ASSERT_TRUE(StepUntilRacing(240)) << ::testing::PrintToString(Errors());
+    EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Boot", "Level_01", "Game"}));
+    EXPECT_EQ(Globals::Instance().levelsPassed, 0);
+    EXPECT_FALSE(Showing(kFail));
+    world->Step(120);
+    const RaceCompetitor* racer = PlayerRacer();
+    ASSERT_NE(racer, nullptr);
+    EXPECT_GT(racer->trackDistance, 20.0f) << "the retried race is driven from its start";
+    EXPECT_LT(racer->trackDistance, 80.0f);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

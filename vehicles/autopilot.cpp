@@ -26,7 +26,10 @@ TrikeVehicle* Autopilot::FindTrike() {
     for (TrikeVehicle* trike : trikes)
         if (trike->GetComponent<PlayerController>() != nullptr) return (_trike = trike).Get();
     if (trikes.size() == 1) return (_trike = trikes.front()).Get();
-    if (trikes.size() > 1 && !_warnedChoice) {
+    // A level is loaded a little before the game scene with the player's trike: only a
+    // choice that stays open is worth a warning.
+    _undecidedSeconds = trikes.size() > 1 ? _undecidedSeconds + _world.GetTime().UnscaledDeltaTime() : 0.0f;
+    if (_undecidedSeconds > kChoiceWarningSeconds && !_warnedChoice) {
         platform::Log::Warning(fmt::format(
             "Autopilot: {} trikes and none has a PlayerController; the autopilot drives none", trikes.size()));
         _warnedChoice = true;

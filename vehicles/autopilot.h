@@ -57,6 +57,9 @@ public:
     /// frame of a trike, or when the trike is farther than `kLostDistance` from it).
     static constexpr int kSearchWindow = 200;
     static constexpr float kLostDistance = 20.0f;
+    /// Real seconds several trikes and none of them the player's may be seen before the
+    /// autopilot warns that it drives none.
+    static constexpr float kChoiceWarningSeconds = 2.0f;
     /// Real seconds a button shows before the autopilot taps it.
     static constexpr float kTapDelaySeconds = 1.0f;
 
@@ -95,6 +98,7 @@ private:
     float _wantedSteer = 0;
     bool _warnedScheme = false;
     bool _warnedChoice = false;
+    float _undecidedSeconds = 0;
     // The button being waited on or tapped, the real seconds it has shown, and whether the
     // pointer went down on it in the last frame.
     platform::Ref<platform::Button> _button;

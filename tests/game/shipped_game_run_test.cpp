@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "content/collectible.h"
+#include "content/destroyable_obstacle.h"
+#include "content/obstacle.h"
+#include "content/racetrack_object_placer.h"
 #include "game/globals.h"
 #include "game/inventory.h"
 #include "game/level_loader.h"
@@ -19,12 +23,16 @@
 #include "platform/storage/file_io.h"
 #include "platform/storage/nrbf.h"
 #include "platform/ui/ui_text.h"
+#include "race/finish_with_multiplier.h"
+#include "race/multiplier_zone.h"
 #include "race/race_competitor.h"
 #include "tests/game/game_test_env.h"
+#include "track/racetrack.h"
 #include "ui/protoui/proto_ui_manager.h"
 #include "ui/protoui/screen_base.h"
 #include "vehicles/autopilot.h"
 #include "vehicles/player_controller.h"
+#include "vehicles/trike_vehicle_ai_v2.h"
 
 namespace game_test {
 
@@ -218,6 +226,53 @@ TEST_F(ShippedGameTest, SteeringIntoTheObstacleLosesTheRaceAndRetryRestartsTheSa
     ASSERT_NE(racer, nullptr);
     EXPECT_GT(racer->trackDistance, 20.0f) << "the retried race is driven from its start";
     EXPECT_LT(racer->trackDistance, 80.0f);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedGameTest, TheFirstLevelHoldsItsTrackRowFinishOpponentsAndCoins) {
+    W().LoadSceneFile(W().ScenePath("Level_01"), platform::LoadSceneMode::Single);
+    world->Step(2);
+    Racetrack* track = Racetrack::Instance();
+    ASSERT_NE(track, nullptr);
+    const std::shared_ptr<const RacetrackPath> path = track->Path();
+    const float length = path->TotalLength();
+    EXPECT_GE(length, 800.0f);
+    EXPECT_LE(length, 1000.0f);
+    EXPECT_EQ(track->GetTransform().Position(), platform::Vector3::Zero()) << "tracks start at the origin";
+    EXPECT_NEAR(path->Segments.front()->Position.x, 0.0f, 1e-3f);
+
+    // The finish stands across the road 3 m before the end, the row at the end with x2 to x5.
+    const FinishZone* finish = W().FindObjectOfType<FinishZone>();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_LT((finish->GetTransform().Position() - path->Segments.back()->Position).Magnitude(), 4.0f);
+    std::vector<int> multipliers;
+    for (const MultiplierZone* zone : W().FindObjectsOfType<MultiplierZone>())
+        multipliers.push_back(zone->Multiplier());
+    std::sort(multipliers.begin(), multipliers.end());
+    EXPECT_EQ(multipliers, (std::vector<int>{2, 3, 4, 5}));
+
+    EXPECT_EQ(W().FindObjectsOfType<TrikeVehicleAIv2>().size(), 3u) << "three sensor opponents";
+    const std::size_t coins = W().FindObjectsOfType<Collectible>().size();
+    EXPECT_GE(coins, 30u);
+    EXPECT_LE(coins, 60u);
+    EXPECT_EQ(W().FindObjectsOfType<Obstacle>().size(), 2u);
+    EXPECT_GE(W().FindObjectsOfType<DestroyableObstacle>().size(), 1u);
+    // Everything placed along the road lies on its path; the coins 1 m above it, on the
+    // climb too.
+    for (const RacetrackObjectPlacer* placer : W().FindObjectsOfType<RacetrackObjectPlacer>()) {
+        if (placer->placingType != PlacingType::FromStart) continue;
+        const platform::Vector3 at = placer->GetTransform().Position();
+        float nearest = 1e30f;
+        for (const auto& segment : path->Segments) nearest = std::min(nearest, (segment->Position - at).Magnitude());
+        EXPECT_LT(nearest, 0.2f) << placer->GetSceneObject().Name();
+    }
+    for (const Collectible* coin : W().FindObjectsOfType<Collectible>()) {
+        const platform::Vector3 at = coin->GetTransform().Position();
+        float nearest = 1e30f;
+        for (const auto& segment : path->Segments) nearest = std::min(nearest, (segment->Position - at).Magnitude());
+        EXPECT_NEAR(nearest, 1.0f, 0.35f) << coin->GetSceneObject().Name() << " stands 1 m above the road";
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::string(TRIKE_ASSET_DIR) + "/scenes/Level_01.nav"));
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

@@ -10,6 +10,9 @@
 #include "platform/core/log.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_system.h"
+#include "platform/ui/rect_transform.h"
 #include "track/racetrack.h"
 #include "vehicles/player_controller.h"
 
@@ -23,7 +26,10 @@ TrikeVehicle* Autopilot::FindTrike() {
     for (TrikeVehicle* trike : trikes)
         if (trike->GetComponent<PlayerController>() != nullptr) return (_trike = trike).Get();
     if (trikes.size() == 1) return (_trike = trikes.front()).Get();
-    if (trikes.size() > 1 && !_warnedChoice) {
+    // A level is loaded a little before the game scene with the player's trike: only a
+    // choice that stays open is worth a warning.
+    _undecidedSeconds = trikes.size() > 1 ? _undecidedSeconds + _world.GetTime().UnscaledDeltaTime() : 0.0f;
+    if (_undecidedSeconds > kChoiceWarningSeconds && !_warnedChoice) {
         platform::Log::Warning(fmt::format(
             "Autopilot: {} trikes and none has a PlayerController; the autopilot drives none", trikes.size()));
         _warnedChoice = true;
@@ -68,6 +74,46 @@ float Autopilot::DragFor(const TrikeVehicle& trike, float steer) {
     return trike.InputMethod == 0 ? -drag : drag;
 }
 
+platform::Button* Autopilot::TappableButton() {
+    auto& canvases = _world.GetSystem<platform::CanvasSystem>();
+    for (platform::Button* button : _world.FindObjectsOfType<platform::Button>()) {
+        const auto* rect = button->GetComponent<platform::RectTransform>();
+        if (rect == nullptr || !button->GetSceneObject().ActiveInHierarchy()) continue;
+        if (canvases.ButtonAt(_world, rect->ScreenRect().Center()) == button) return button;
+    }
+    return nullptr;
+}
+
+platform::InputFrame Autopilot::TapButton(platform::InputFrame frame, platform::Button& button) {
+    if (_button != &button) {
+        _button = &button;
+        _buttonSeconds = 0;
+        _tapDown = false;
+    }
+    frame.pointerPosition = button.GetComponent<platform::RectTransform>()->ScreenRect().Center();
+    if (_held) {
+        // The finger leaves the steering first; the trike gets a fresh press afterwards.
+        _held = false;
+        _pressedFor.Reset();
+        frame.pointerWentUp = true;
+        return frame;
+    }
+    if (_tapDown) {
+        _tapDown = false;
+        _buttonSeconds = 0;
+        ++_taps;
+        frame.pointerWentUp = true;
+        return frame;
+    }
+    _buttonSeconds += _world.GetTime().UnscaledDeltaTime();
+    if (_buttonSeconds >= kTapDelaySeconds) {
+        _tapDown = true;
+        frame.pointerWentDown = true;
+        frame.pointerHeld = true;
+    }
+    return frame;
+}
+
 platform::InputFrame Autopilot::Poll() {
     platform::InputFrame frame = _inner != nullptr ? _inner->Poll() : platform::InputFrame{};
     frame.pointerWentDown = frame.pointerHeld = frame.pointerWentUp = false;
@@ -75,6 +121,13 @@ platform::InputFrame Autopilot::Poll() {
     const Vector3 middle(0.5f * width, 0.5f * static_cast<float>(frame.screenHeight), 0);
     frame.pointerPosition = platform::Vector2(middle.x, middle.y);
     _wantedSteer = 0;
+
+    // A button on screen (a result screen, a popup) comes before the steering. A tap in
+    // progress ends on its button even when the press has just hidden it.
+    if (_tapDown && _button) return TapButton(frame, *_button);
+    if (platform::Button* button = TappableButton()) return TapButton(frame, *button);
+    _button.Reset();
+    _tapDown = false;
 
     TrikeVehicle* trike = FindTrike();
     Racetrack* track = Racetrack::Instance();

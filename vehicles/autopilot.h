@@ -19,6 +19,13 @@
 // screen size and its events; the autopilot only puts its own pointer in place of the
 // source's.
 //
+// Between races: when the screen shows a button that takes a tap (a result screen's NEXT
+// or RETRY, an unlock popup's OK; in a race no button shows), the autopilot lifts its
+// finger off the steering and, once that button has shown for `kTapDelaySeconds` of real
+// time, taps its middle (pointer down on one frame, up on the next), as a player would.
+// It finds the button through the canvas room's own hit test, so it taps only what the
+// pointer would reach there.
+//
 // A trike of another input scheme gets the pointer held in the middle (those schemes
 // throttle on their own), with one warning naming the scheme. A new trike (the race was
 // reloaded) gets the pointer released for one frame and pressed again, so its scheme sees
@@ -35,8 +42,9 @@
 class Racetrack;
 
 namespace platform {
+class Button;
 class World;
-}
+}  // namespace platform
 
 class Autopilot : public platform::InputSource {
 public:
@@ -49,6 +57,11 @@ public:
     /// frame of a trike, or when the trike is farther than `kLostDistance` from it).
     static constexpr int kSearchWindow = 200;
     static constexpr float kLostDistance = 20.0f;
+    /// Real seconds several trikes and none of them the player's may be seen before the
+    /// autopilot warns that it drives none.
+    static constexpr float kChoiceWarningSeconds = 2.0f;
+    /// Real seconds a button shows before the autopilot taps it.
+    static constexpr float kTapDelaySeconds = 1.0f;
 
     /// Drives the player's trike of `world`: the trike with a PlayerController on its
     /// object, or the only trike when none has one. Without an inner source the screen is
@@ -60,7 +73,14 @@ public:
     /// The steering asked for in the last frame, in [−1, 1] (0 when no trike is driven).
     float WantedSteer() const { return _wantedSteer; }
 
+    /// Buttons tapped so far.
+    int Taps() const { return _taps; }
+
 private:
+    // The button a tap at its middle would press now, or nullptr (the first found).
+    platform::Button* TappableButton();
+    // This frame's pointer for the button on screen: off the steering, the wait, the tap.
+    platform::InputFrame TapButton(platform::InputFrame frame, platform::Button& button);
     TrikeVehicle* FindTrike();
     // The nearest path segment's index to `position` (track space), searched around the
     // last one found.
@@ -78,4 +98,11 @@ private:
     float _wantedSteer = 0;
     bool _warnedScheme = false;
     bool _warnedChoice = false;
+    float _undecidedSeconds = 0;
+    // The button being waited on or tapped, the real seconds it has shown, and whether the
+    // pointer went down on it in the last frame.
+    platform::Ref<platform::Button> _button;
+    float _buttonSeconds = 0;
+    bool _tapDown = false;
+    int _taps = 0;
 };

@@ -46,6 +46,7 @@
 #include "platform/storage/temp_files.h"
 #include "race/race_state_hash.h"
 #include "vehicles/autopilot.h"
+#include "vehicles/player_controller.h"
 #include "vehicles/trike_vehicle.h"
 
 namespace {
@@ -66,6 +67,13 @@ std::string WriteScreenshot(platform::RenderSystem& render, const std::string& p
     platform::Image image;
     if (!render.Backend().ReadPixels(image)) return "cannot read the frame back for --screenshot";
     return platform::WritePng(image, path);
+}
+
+// The player's trike (the one with a PlayerController), or else the first trike, or none.
+TrikeVehicle* PlayersTrike(platform::World& world) {
+    for (TrikeVehicle* trike : world.FindObjectsOfType<TrikeVehicle>())
+        if (trike->GetComponent<PlayerController>() != nullptr) return trike;
+    return world.FindObjectOfType<TrikeVehicle>();
 }
 
 }  // namespace
@@ -186,12 +194,16 @@ int main(int argc, char** argv) {
         return Fail(e.what());
     }
     // Where the trike stood when it first appeared: at once for a level scene, after the
-    // boot scene's loader has loaded the level otherwise.
+    // boot scene's loader has loaded the level otherwise. The trike is the player's (the
+    // one with a PlayerController) where there is one, not an opponent of the level; a
+    // reloaded race brings a new one, noted afresh.
     std::optional<platform::Vector3> trikeStart;
-    const auto noteTrikeStart = [&world, &trikeStart] {
-        if (trikeStart) return;
-        if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere)
-            trikeStart = trike->Sphere->Position();
+    platform::Ref<TrikeVehicle> startedTrike;
+    const auto noteTrikeStart = [&world, &trikeStart, &startedTrike] {
+        TrikeVehicle* trike = PlayersTrike(world);
+        if (trike == nullptr || !trike->Sphere || (trikeStart && startedTrike == trike)) return;
+        startedTrike = trike;
+        trikeStart = trike->Sphere->Position();
     };
     noteTrikeStart();
     // The application has focus from its first frame; components see that as a focus event.
@@ -252,7 +264,7 @@ int main(int argc, char** argv) {
     loop.NotifyQuit();
     frames = ran;
     if (cl.Has("--profile")) std::printf("%s", profile.Report().c_str());
-    if (const TrikeVehicle* trike = world.FindObjectOfType<TrikeVehicle>(); trike && trike->Sphere && trikeStart) {
+    if (const TrikeVehicle* trike = PlayersTrike(world); trike && trike->Sphere && trikeStart) {
         // Straight-line distance from where the trike stood at start, metres.
         const platform::Vector3 at = trike->Sphere->Position();
         std::printf("Trike at (%.1f, %.1f, %.1f), %.1f m from its start, %s\n", at.x, at.y, at.z,

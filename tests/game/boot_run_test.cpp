@@ -187,7 +187,7 @@ TEST_F(GameTest, TheShippedBootSceneLoadsTheFirstLevelAndTheGameSceneWithoutAnEr
     ASSERT_TRUE(loader->Done()) << ::testing::PrintToString(world->log.Messages(platform::LogLevel::Error));
     std::vector<std::string> scenes;
     for (const platform::Scene* s : w.LoadedScenes()) scenes.push_back(s->Name());
-    EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "demo_drive", "Game"}));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "Level_01", "Game"}));
     for (const platform::Canvas* canvas : w.FindObjectsOfType<platform::Canvas>())
         EXPECT_LT(canvas->sortOrder, loadingOrder) << canvas->Name() << ": the loading screen is drawn above the race";
     world->Step(60);

@@ -1,5 +1,6 @@
 // The autopilot drives the demo drive's trike through the pointer alone, in both drag
-// schemes, from the start to the end of its kilometre of bends, banks, a climb and a drop.
+// schemes, from the start to the end of its kilometre of bends, banks, a climb and a drop;
+// and taps a button the screen shows, as a player would.
 #include "vehicles/autopilot.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <string>
 
 #include "platform/physics/rigid_body.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "tests/platform/ui/ui_world.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
 
@@ -96,5 +100,62 @@ TEST(Autopilot, HoldsThePointerForOtherSchemesAndSaysSoOnce) {
                             }),
               1);
 }
+
+// A button shown over the drive, in a state of the case; the autopilot taps it about a second
+// after it shows when a tap there would press it, and never otherwise.
+struct TapCase {
+    const char* name;
+    bool active = true;
+    bool interactable = true;
+    bool covered = false;  // an image on a canvas above takes the pointer there
+    bool tapped = true;
+};
+
+class AutopilotTap : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P(AutopilotTap, TapsAShownButtonAboutASecondAfterItShows) {
+    const TapCase& c = GetParam();
+    trike_test::UiWorld u;
+    u.world.world.LoadSceneFile(std::string(TRIKE_ASSET_DIR) + "/scenes/demo_drive.json");
+    TrikeVehicle* trike = u.world.world.FindObjectOfType<TrikeVehicle>();
+    ASSERT_NE(trike, nullptr);
+    Autopilot autopilot(u.world.world, &u.input);
+    u.world.Input().SetSource(&autopilot);
+    u.Step(60);
+    ASSERT_GT(trike->Sphere->Velocity().Magnitude(), 5.0f) << "driving before the button shows";
+
+    platform::Canvas& canvas = u.AddCanvas("Result", 10);
+    platform::Button& button = u.AddButton("Next", canvas, {270, 200}, {320, 110});
+    button.interactable = c.interactable;
+    button.GetSceneObject().SetActive(c.active);
+    if (c.covered) u.AddImage("Cover", u.AddCanvas("Popup", 20), {270, 200}, {400, 200}).raycastTarget = true;
+    int frame = 0;
+    int clickedAt = -1;
+    button.AddListener([&] {
+        clickedAt = frame;
+        button.GetSceneObject().SetActive(false);
+    });
+    for (; frame < 180; ++frame) u.Step();
+    if (!c.tapped) {
+        EXPECT_EQ(clickedAt, -1);
+        EXPECT_EQ(autopilot.Taps(), 0);
+        EXPECT_GT(trike->Sphere->Velocity().Magnitude(), 10.0f) << "it drives on";
+        return;
+    }
+    EXPECT_EQ(autopilot.Taps(), 1);
+    // One frame to lift the finger off the steering, a second (60 frames), then down and up.
+    EXPECT_GE(clickedAt, 60);
+    EXPECT_LE(clickedAt, 64);
+    // The button gone, the steering gets a fresh press and the trike drives on.
+    u.Step(120);
+    EXPECT_GT(trike->Sphere->Velocity().Magnitude(), 10.0f);
+    EXPECT_NE(autopilot.WantedSteer(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutopilotTap,
+                         ::testing::Values(TapCase{"Shown"}, TapCase{"Inactive", false, true, false, false},
+                                           TapCase{"NotInteractable", true, false, false, false},
+                                           TapCase{"Covered", true, true, true, false}),
+                         [](const ::testing::TestParamInfo<TapCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -48,8 +48,8 @@ public:
         const RaceCompetitor* racer = player ? player->GetComponentInChildren<RaceCompetitor>() : nullptr;
         if (frame.pointerHeld && !frame.pointerWentDown && racer && racer->trackDistance > kFrom &&
             racer->trackDistance < kTo) {
-            // The player's trike steers by the drag scheme 0: a drag to the left turns right.
-            frame.pointerPosition.x = 0.2f * static_cast<float>(frame.screenWidth);
+            // The player's trike steers by the drag scheme 1: a drag to the right turns right.
+            frame.pointerPosition.x = 0.8f * static_cast<float>(frame.screenWidth);
             _swerved = true;
         }
         return frame;

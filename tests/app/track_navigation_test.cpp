@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/trikerace_track/track_navigation.h"
-#include "tests/app/track_tool_run.h"
 #include "platform/nav/navigation.h"
+#include "tests/app/track_tool_run.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
 #include "track/racetrack_nav_source.h"

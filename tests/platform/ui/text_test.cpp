@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/tween/tweens.h"
 #include "tests/platform/ui/ui_world.h"
@@ -12,6 +13,16 @@ namespace platform {
 namespace {
 
 using trike_test::UiWorld;
+
+// A label on a new canvas, its box `size` units with its lower left corner at `position`,
+// showing `text` at the label's own font size.
+UIText& AddLabel(UiWorld& u, Vector2 position, Vector2 size, const std::string& text) {
+    Canvas& canvas = u.AddCanvas("Canvas");
+    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, position, size);
+    UIText& label = rt.GetSceneObject().AddComponent<UIText>();
+    label.text = text;
+    return label;
+}
 
 TEST(UITextMarkup, TagsAreTakenOutAndOtherAngleBracketsKept) {
     struct Case {
@@ -76,10 +87,7 @@ TEST(UITextDraw, GlyphsSitInTheRectangleByTheAlignment) {
     };
     for (const Case& c : cases) {
         UiWorld u;
-        Canvas& canvas = u.AddCanvas("Canvas");
-        RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {70, 380}, {400, 200});
-        UIText& text = rt.GetSceneObject().AddComponent<UIText>();
-        text.text = "Go";
+        UIText& text = AddLabel(u, {70, 380}, {400, 200}, "Go");
         text.fontSize = 40;
         text.alignment = c.alignment;
         text.verticalAlignment = c.vertical;
@@ -238,10 +246,7 @@ TEST(OverlayPixelsRows, ChangedRowsCoverWhatChangedSinceAVersion) {
 
 TEST(UITextDraw, ANewGlyphChangesOnlyTheAtlasRowsItLiesOn) {
     UiWorld u;
-    Canvas& canvas = u.AddCanvas("Canvas");
-    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {400, 100});
-    UIText& text = rt.GetSceneObject().AddComponent<UIText>();
-    text.text = "A";
+    UIText& text = AddLabel(u, {10, 10}, {400, 100}, "A");
     u.Step();
     const OverlayPixels& pixels = u.Canvases().Atlas().Pixels();
     const uint64_t uploaded = pixels.version;
@@ -266,10 +271,7 @@ TEST(UITextDraw, ANewGlyphChangesOnlyTheAtlasRowsItLiesOn) {
 
 TEST(UITextDraw, AFontReadAgainFromAnotherFileGetsItsOwnGlyphs) {
     UiWorld u;
-    Canvas& canvas = u.AddCanvas("Canvas");
-    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {400, 100});
-    UIText& text = rt.GetSceneObject().AddComponent<UIText>();
-    text.text = "W";
+    UIText& text = AddLabel(u, {10, 10}, {400, 100}, "W");
     text.fontSize = 60;
     u.Step();
     const UIRect regular = InkBounds(u.Render().LastFrame().overlay.at(0));

@@ -36,8 +36,8 @@ struct Outcome {
 
 /// Makes an empty directory `<prefix><pid>_<test name>` under the test's temporary directory.
 inline std::string FreshTestDir(const std::string& prefix) {
-    const std::string dir = ::testing::TempDir() + prefix + std::to_string(::getpid()) + "_" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string dir = ::testing::TempDir() + prefix + std::to_string(::getpid()) + "_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -9,6 +9,7 @@
 
 #include "platform/fields/quote.h"
 #include "platform/nav/nav_mesh_impl.h"
+#include "platform/storage/byte_stream.h"
 #include "platform/storage/file_io.h"
 
 namespace platform {
@@ -23,109 +24,9 @@ constexpr uint8_t kNavDetailBorderEdge = 0x01;
 // the two detail counts and the link count.
 constexpr size_t kMinTileBytes = 8 + 24 + 4 + 6 + 4 + 24 + 1 + 16 + 4 + 4 + 4;
 
-class ByteWriter {
-public:
-    void U8(uint8_t v) { bytes.push_back(v); }
-    void U16(uint16_t v) {
-        for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void U64(uint64_t v) {
-        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void F32(float v) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        U32(bits);
-    }
-    void Vec(const Vector3& v) {
-        F32(v.x);
-        F32(v.y);
-        F32(v.z);
-    }
-    void Raw(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-
-    std::vector<uint8_t> bytes;
-};
-
-// Reads little-endian numbers, refusing to go past the end; every count is checked
-// against the bytes that remain before anything is allocated for it.
-class ByteReader {
-public:
-    ByteReader(const uint8_t* data, size_t size, const std::string& path) : _data(data), _size(size), _path(path) {}
-
-    [[noreturn]] void Fail(const std::string& problem) const { throw NavMeshFileError(_path, problem); }
-
-    size_t Remaining() const { return _size - _at; }
-    void Need(size_t bytes, const char* what) const {
-        if (bytes > Remaining())
-            Fail(fmt::format("the file ends inside {} (at byte {}: {} bytes needed, {} left)", what, _at, bytes,
-                             Remaining()));
-    }
-    void NeedItems(uint64_t count, size_t itemBytes, const char* what) const {
-        if (count > Remaining() / itemBytes)
-            Fail(fmt::format("{} counts {} entries, more than the {} bytes left can hold", what, count, Remaining()));
-    }
-    uint8_t U8(const char* what) {
-        Need(1, what);
-        return _data[_at++];
-    }
-    uint16_t U16(const char* what) {
-        Need(2, what);
-        const uint16_t v = static_cast<uint16_t>(_data[_at] | (_data[_at + 1] << 8));
-        _at += 2;
-        return v;
-    }
-    uint32_t U32(const char* what) {
-        Need(4, what);
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | _data[_at + static_cast<size_t>(i)];
-        _at += 4;
-        return v;
-    }
-    uint64_t U64(const char* what) {
-        Need(8, what);
-        uint64_t v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | _data[_at + static_cast<size_t>(i)];
-        _at += 8;
-        return v;
-    }
-    int32_t I32(const char* what) {
-        const uint32_t bits = U32(what);
-        int32_t v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    float F32(const char* what) {
-        const uint32_t bits = U32(what);
-        float v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v)) Fail(fmt::format("a value of {} is not a finite number", what));
-        return v;
-    }
-    Vector3 Vec(const char* what) {
-        const float x = F32(what);
-        const float y = F32(what);
-        const float z = F32(what);
-        return {x, y, z};
-    }
-    bool MatchesMagic() const { return _size >= sizeof kMagic && std::memcmp(_data, kMagic, sizeof kMagic) == 0; }
-    void Skip(size_t bytes) {
-        Need(bytes, "the magic");
-        _at += bytes;
-    }
-
-private:
-    const uint8_t* _data = nullptr;
-    size_t _size = 0;
-    size_t _at = 0;
-    const std::string& _path;
-};
+[[noreturn]] void FailRead(const std::string& path, const std::string& problem) {
+    throw NavMeshFileError(path, problem);
+}
 
 // The settings in the order the file holds them.
 std::vector<float*> SettingFields(NavBakeSettings& s) {
@@ -310,9 +211,9 @@ std::vector<uint8_t> EncodeNavMeshFile(const NavMesh& mesh) {
 }
 
 std::shared_ptr<NavMesh> DecodeNavMeshFile(const uint8_t* data, size_t size, const std::string& path) {
-    ByteReader r(data, size, path);
-    if (!r.MatchesMagic()) r.Fail("not a navigation mesh file (bad magic)");
-    r.Skip(sizeof kMagic);
+    ByteReader r(data, size, path, FailRead);
+    if (!r.StartsWith(kMagic, sizeof kMagic)) r.Fail("not a navigation mesh file (bad magic)");
+    r.Skip(sizeof kMagic, "the magic");
     const uint32_t version = r.U32("the version");
     if (version != kNavMeshFileVersion)
         r.Fail(fmt::format("navigation mesh file version {} is not supported (this build reads version {})", version,

@@ -8,6 +8,7 @@
 
 #include "platform/fields/quote.h"
 #include "platform/scene/world.h"
+#include "platform/storage/byte_stream.h"
 #include "platform/storage/file_io.h"
 
 namespace platform {
@@ -22,85 +23,7 @@ constexpr uint32_t kFirstUVBit = 2;
 constexpr uint32_t kHasColors = 1u << 10;
 constexpr uint32_t kKnownArrays = (1u << 11) - 1;
 
-// Appends little-endian numbers whatever the machine's byte order.
-class ByteWriter {
-public:
-    void U8(uint8_t v) { bytes.push_back(v); }
-    void U16(uint16_t v) {
-        for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void F32(float v) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        U32(bits);
-    }
-    void Raw(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-
-    std::vector<uint8_t> bytes;
-};
-
-// Reads little-endian numbers, refusing to go past the end. Every count is checked against
-// the bytes that remain before the caller allocates for it.
-class ByteReader {
-public:
-    ByteReader(const uint8_t* data, size_t size, const std::string& path) : _data(data), _size(size), _path(path) {}
-
-    [[noreturn]] void Fail(const std::string& problem) const { throw MeshFileError(_path, problem); }
-
-    size_t Remaining() const { return _size - _at; }
-    void Need(size_t bytes, const char* what) const {
-        if (bytes > Remaining())
-            Fail(fmt::format("the file ends inside {} (at byte {}: {} bytes needed, {} left)", what, _at, bytes,
-                             Remaining()));
-    }
-    // Refuses a count of items of itemBytes each that the rest of the file cannot hold.
-    void NeedItems(uint64_t count, size_t itemBytes, const char* what) const {
-        if (count > Remaining() / itemBytes)
-            Fail(fmt::format("{} counts {} entries, more than the {} bytes left can hold", what, count, Remaining()));
-    }
-    uint8_t U8(const char* what) {
-        Need(1, what);
-        return _data[_at++];
-    }
-    uint16_t U16(const char* what) {
-        Need(2, what);
-        const uint16_t v = static_cast<uint16_t>(_data[_at] | (_data[_at + 1] << 8));
-        _at += 2;
-        return v;
-    }
-    uint32_t U32(const char* what) {
-        Need(4, what);
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | _data[_at + static_cast<size_t>(i)];
-        _at += 4;
-        return v;
-    }
-    float F32(const char* what) {
-        const uint32_t bits = U32(what);
-        float v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v)) Fail(fmt::format("a value of {} is not a finite number", what));
-        return v;
-    }
-    std::string Text(size_t length, const char* what) {
-        Need(length, what);
-        std::string s(reinterpret_cast<const char*>(_data + _at), length);
-        _at += length;
-        return s;
-    }
-
-private:
-    const uint8_t* _data = nullptr;
-    size_t _size = 0;
-    size_t _at = 0;
-    const std::string& _path;
-};
+[[noreturn]] void FailRead(const std::string& path, const std::string& problem) { throw MeshFileError(path, problem); }
 
 [[noreturn]] void FailEncode(const Mesh& mesh, const std::string& problem) {
     throw MeshFileError("", fmt::format("mesh {}: {}", DoubleQuoted(mesh.name), problem));
@@ -272,9 +195,9 @@ std::vector<uint8_t> EncodeMeshFile(const std::vector<std::shared_ptr<Mesh>>& me
 }
 
 std::vector<std::shared_ptr<Mesh>> DecodeMeshFile(const uint8_t* data, size_t size, const std::string& path) {
-    ByteReader r(data, size, path);
-    if (size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0) r.Fail("not a mesh file (bad magic)");
-    (void)r.Text(sizeof kMagic, "the magic");
+    ByteReader r(data, size, path, FailRead);
+    if (!r.StartsWith(kMagic, sizeof kMagic)) r.Fail("not a mesh file (bad magic)");
+    r.Skip(sizeof kMagic, "the magic");
     const uint32_t version = r.U32("the version");
     if (version != kMeshFileVersion)
         r.Fail(fmt::format("mesh file version {} is not supported (this build reads version {})", version,

@@ -11,14 +11,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/render/mesh_renderer.h"
+#include "tests/app/track_tool_run.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
 #include "track_mesh/racetrack_template_copy.h"
@@ -27,20 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using track_tool_test::Outcome;
+using track_tool_test::ReadAll;
+using track_tool_test::WriteAll;
 
 class TrackBuildVerbs : public ::testing::Test {
 protected:
@@ -48,10 +36,7 @@ protected:
 #ifndef TRIKE_TRACK_EXE
         GTEST_SKIP() << "built without the track tool";
 #endif
-        dir = ::testing::TempDir() + "trike_build_verbs_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = track_tool_test::FreshTestDir("trike_build_verbs_");
         level = dir + "/level.json";
         fs::copy_file(std::string(TRIKE_TEST_DATA_DIR) + "/scenes/track_build_small.json", level);
     }
@@ -59,21 +44,8 @@ protected:
         if (!dir.empty()) fs::remove_all(dir);
     }
 
-    Outcome Run(const std::string& args) {
-        Outcome o;
-#ifdef TRIKE_TRACK_EXE
-        // The level's directory is the asset directory its mesh file is named under.
-        const std::string command = std::string("'") + TRIKE_TRACK_EXE + "' " + args + " --assets '" + dir + "' >'" +
-                                    dir + "/out' 2>'" + dir + "/err' </dev/null";
-        const int raw = std::system(command.c_str());
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = ReadAll(dir + "/out");
-        o.err = ReadAll(dir + "/err");
-#else
-        (void)args;
-#endif
-        return o;
-    }
+    // The level's directory is the asset directory its mesh file is named under.
+    Outcome Run(const std::string& args) { return track_tool_test::RunTrackTool(args, dir); }
 
     std::string dir;
     std::string level;

@@ -7,18 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "app/trikerace_track/track_navigation.h"
 #include "platform/nav/navigation.h"
+#include "tests/app/track_tool_run.h"
 #include "tests/support/test_world.h"
 #include "track/racetrack.h"
 #include "track/racetrack_nav_source.h"
@@ -28,20 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using track_tool_test::Outcome;
+using track_tool_test::ReadAll;
+using track_tool_test::WriteAll;
 
 class TrackNavigation : public ::testing::Test {
 protected:
@@ -49,10 +35,7 @@ protected:
 #ifndef TRIKE_TRACK_EXE
         GTEST_SKIP() << "built without the track tool";
 #endif
-        _dir = ::testing::TempDir() + "trike_track_nav_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
+        _dir = track_tool_test::FreshTestDir("trike_track_nav_");
         _level = _dir + "/level.json";
         _nav = _dir + "/level.nav";
         // The small level's road (12 m wide, 60 m long) with a collider of its own surface.
@@ -67,20 +50,7 @@ protected:
         if (!_dir.empty()) fs::remove_all(_dir);
     }
 
-    Outcome Run(const std::string& verb) {
-        Outcome o;
-#ifdef TRIKE_TRACK_EXE
-        const std::string command = std::string("'") + TRIKE_TRACK_EXE + "' " + verb + " '" + _level + "' --assets '" +
-                                    _dir + "' >'" + _dir + "/out' 2>'" + _dir + "/err' </dev/null";
-        const int raw = std::system(command.c_str());
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = ReadAll(_dir + "/out");
-        o.err = ReadAll(_dir + "/err");
-#else
-        (void)verb;
-#endif
-        return o;
-    }
+    Outcome Run(const std::string& verb) { return track_tool_test::RunTrackTool(verb + " '" + _level + "'", _dir); }
 
     std::string _dir;
     std::string _level;

@@ -19,6 +19,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/test_world.h"
 #include "tests/track/track_fixture.h"
 
@@ -29,11 +30,7 @@ using platform::Vector3;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using trike_test::ExpectNear;
 
 // A 200 m track that climbs, turns and banks, so every angle of the direction shows:
 // 801 segments of 0.25 m with the closing one, a total length of 200.25 m.

@@ -26,6 +26,8 @@
 
 namespace {
 
+using trike_test::Expect;
+using trike_test::ExpectRegions;
 using trike_test::Picture;
 using trike_test::Rgb;
 
@@ -91,10 +93,8 @@ protected:
         EXPECT_TRUE(w.world.GetSystem<platform::RenderSystem>().Backend().ReadPixels(image));
         window.Swap();
         const char* dir = std::getenv("TRIKE_SCREENSHOT_DIR");
-        const std::filesystem::path out =
-            dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "trike_screens";
-        std::filesystem::create_directories(out);
-        const std::string path = (out / (name + ".png")).string();
+        const std::string path = trike_test::FreshPicturePath(
+            dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "trike_screens", name);
         platform::WritePng(image, path);
         return Picture(path);
     }
@@ -117,21 +117,22 @@ TEST_F(ScreensPicture, TheRaceDisplayShowsTimeScoreCoinsAndProgressOverTheDrive)
     const Picture shot = Shot("race_display");
     ASSERT_TRUE(shot.Ok());
     EXPECT_EQ(shot.Width(), kWidth);
-    // The drive behind: sky under the time panel, beside the level progress.
-    EXPECT_GT(shot.Share(0.02f, 0.10f, 0.24f, 0.16f, Sky), 0.8f);
-    // Time panel: dark, with white digits.
-    EXPECT_GT(shot.Share(0.04f, 0.02f, 0.30f, 0.08f, Panel), 0.5f);
-    EXPECT_GT(shot.Share(0.04f, 0.02f, 0.30f, 0.08f, White), 0.05f);
-    // Coin counter: the yellow coin and white digits in a dark pill.
-    EXPECT_GT(shot.Share(0.645f, 0.038f, 0.675f, 0.058f, Yellow), 0.8f);
-    EXPECT_GT(shot.Share(0.72f, 0.02f, 0.95f, 0.08f, White), 0.05f);
-    // Level progress, a row below: "Level 5" in white; of the bar (63 % done) the first
-    // segment full, the last one empty.
-    EXPECT_GT(shot.Share(0.35f, 0.095f, 0.65f, 0.125f, White), 0.05f);
-    EXPECT_GT(shot.Share(0.29f, 0.145f, 0.40f, 0.155f, Cyan), 0.7f);
-    EXPECT_LT(shot.Share(0.60f, 0.145f, 0.71f, 0.155f, Cyan), 0.1f);
-    // The score, large and yellow, under the top bar.
-    EXPECT_GT(shot.Share(0.3f, 0.19f, 0.7f, 0.29f, Yellow), 0.08f);
+    // Level progress, a row below the panels: of its bar (63 % done) the first segment full,
+    // the last one empty.
+    ExpectRegions(
+        shot,
+        {
+            {"the drive's sky under the time panel, beside the level progress", 0.02f, 0.10f, 0.24f, 0.16f, Sky,
+             Expect::Over, 0.8f},
+            {"the time panel's dark", 0.04f, 0.02f, 0.30f, 0.08f, Panel, Expect::Over, 0.5f},
+            {"the time panel's white digits", 0.04f, 0.02f, 0.30f, 0.08f, White, Expect::Over, 0.05f},
+            {"the counter's yellow coin", 0.645f, 0.038f, 0.675f, 0.058f, Yellow, Expect::Over, 0.8f},
+            {"the counter's white digits", 0.72f, 0.02f, 0.95f, 0.08f, White, Expect::Over, 0.05f},
+            {"\"Level 5\" in white", 0.35f, 0.095f, 0.65f, 0.125f, White, Expect::Over, 0.05f},
+            {"the progress bar's first segment full", 0.29f, 0.145f, 0.40f, 0.155f, Cyan, Expect::Over, 0.7f},
+            {"the progress bar's last segment empty", 0.60f, 0.145f, 0.71f, 0.155f, Cyan, Expect::Under, 0.1f},
+            {"the score, large and yellow, under the top bar", 0.3f, 0.19f, 0.7f, 0.29f, Yellow, Expect::Over, 0.08f},
+        });
 }
 
 TEST_F(ScreensPicture, TheSuccessScreenShowsTheLevelConfettiAndCoinsFlyingToTheCounter) {
@@ -145,17 +146,18 @@ TEST_F(ScreensPicture, TheSuccessScreenShowsTheLevelConfettiAndCoinsFlyingToTheC
     for (int i = 0; i < 35; ++i) Frame();
     const Picture shot = Shot("success_screen");
     ASSERT_TRUE(shot.Ok());
-    // "LEVEL COMPLETE!" in yellow and "Level 5" in white, above the middle.
-    EXPECT_GT(shot.Share(0.1f, 0.25f, 0.9f, 0.33f, Yellow), 0.1f);
-    EXPECT_GT(shot.Share(0.3f, 0.335f, 0.7f, 0.385f, White), 0.1f);
-    // The green NEXT pill, its white caption in the middle.
-    EXPECT_GT(shot.Share(0.2f, 0.625f, 0.3f, 0.71f, Green), 0.8f);
-    EXPECT_GT(shot.Share(0.4f, 0.64f, 0.6f, 0.7f, White), 0.1f);
-    // Confetti pieces in colours the screens do not use, over the middle of the screen.
-    EXPECT_GT(shot.Share(0.0f, 0.1f, 1.0f, 0.9f, ConfettiBluePink), 0.0005f);
-    // Coins on their way between the multiplier and the counter, and the counter's coin.
-    EXPECT_GT(shot.Share(0.645f, 0.038f, 0.675f, 0.058f, Yellow), 0.8f);
-    EXPECT_GT(shot.Share(0.45f, 0.05f, 0.8f, 0.4f, Yellow), 0.002f);
+    ExpectRegions(shot, {
+                            {"\"LEVEL COMPLETE!\" in yellow above the middle", 0.1f, 0.25f, 0.9f, 0.33f, Yellow,
+                             Expect::Over, 0.1f},
+                            {"\"Level 5\" in white under it", 0.3f, 0.335f, 0.7f, 0.385f, White, Expect::Over, 0.1f},
+                            {"the green NEXT pill", 0.2f, 0.625f, 0.3f, 0.71f, Green, Expect::Over, 0.8f},
+                            {"its white caption in the middle", 0.4f, 0.64f, 0.6f, 0.7f, White, Expect::Over, 0.1f},
+                            {"confetti in colours the screens do not use, over the middle", 0.0f, 0.1f, 1.0f, 0.9f,
+                             ConfettiBluePink, Expect::Over, 0.0005f},
+                            {"the counter's coin", 0.645f, 0.038f, 0.675f, 0.058f, Yellow, Expect::Over, 0.8f},
+                            {"coins on their way between the multiplier and the counter", 0.45f, 0.05f, 0.8f, 0.4f,
+                             Yellow, Expect::Over, 0.002f},
+                        });
 }
 
 TEST_F(ScreensPicture, TheFailScreenShowsTheReasonAndTheRetryButton) {
@@ -164,13 +166,14 @@ TEST_F(ScreensPicture, TheFailScreenShowsTheReasonAndTheRetryButton) {
     ui->ShowLevelFailedScreen("OFF THE TRACK!");
     const Picture shot = Shot("fail_screen");
     ASSERT_TRUE(shot.Ok());
-    // The reason, red, large, above the middle.
-    EXPECT_GT(shot.Share(0.05f, 0.285f, 0.95f, 0.36f, FailRed), 0.1f);
-    // The orange RETRY pill.
-    EXPECT_GT(shot.Share(0.2f, 0.625f, 0.3f, 0.71f, Orange), 0.8f);
-    EXPECT_GT(shot.Share(0.4f, 0.64f, 0.6f, 0.7f, White), 0.1f);
-    // The backdrop darkens the drive: no bright sky left at the top.
-    EXPECT_LT(shot.Share(0.05f, 0.10f, 0.95f, 0.14f, Sky), 0.05f);
+    ExpectRegions(shot, {
+                            {"the reason, red, large, above the middle", 0.05f, 0.285f, 0.95f, 0.36f, FailRed,
+                             Expect::Over, 0.1f},
+                            {"the orange RETRY pill", 0.2f, 0.625f, 0.3f, 0.71f, Orange, Expect::Over, 0.8f},
+                            {"its white caption", 0.4f, 0.64f, 0.6f, 0.7f, White, Expect::Over, 0.1f},
+                            {"no bright sky left at the top under the darkening backdrop", 0.05f, 0.10f, 0.95f, 0.14f,
+                             Sky, Expect::Under, 0.05f},
+                        });
 }
 
 }  // namespace

@@ -75,6 +75,34 @@ public:
     float lastProgress = -1;
 };
 
+/// The player's saved progress a race starts from.
+inline void SetSavedProgress(int levelsPassed, int coins) {
+    Globals& globals = Globals::Instance();
+    globals.levelsPassed = levelsPassed;
+    globals.coins = coins;
+}
+
+/// The screens kit's parts a race reads.
+template <class Screens, class Coins, class Progress> struct UiKit {
+    Screens* screens = nullptr;
+    Coins* coins = nullptr;
+    Progress* progress = nullptr;
+};
+
+/// The screens kit in the active scene: its manager of type Screens on an object "ProtoUI",
+/// with a coin counter and a level progress as children, all woken together once in place.
+template <class Screens, class Coins = QuorvikProtoUI::Core::CoinCounter,
+          class Progress = QuorvikProtoUI::Core::LevelProgress>
+UiKit<Screens, Coins, Progress> AddUiKit(trike_test::TestWorld& world) {
+    UiKit<Screens, Coins, Progress> kit;
+    platform::SceneObject& object = InactiveObject(world, "ProtoUI");
+    kit.screens = &object.AddComponent<Screens>();
+    kit.coins = &world.Add<Coins>("Coins", &object.GetTransform());
+    kit.progress = &world.Add<Progress>("LevelProgress", &object.GetTransform());
+    object.SetActive(true);
+    return kit;
+}
+
 /// Receives the controller's messages on its object.
 class MessageProbe : public platform::Behaviour {
 public:
@@ -100,9 +128,7 @@ protected:
         w.SetAssetDirectory((dataDir / "assets").string());
         platform::Scene& boot = w.LoadSceneFile(w.ScenePath("Boot"), platform::LoadSceneMode::Single);
 
-        Globals& globals = Globals::Instance();
-        globals.levelsPassed = levelsPassed;
-        globals.coins = coins;
+        SetSavedProgress(levelsPassed, coins);
 
         auto& model = world->Add<Kernel::Analysis::AnalyticsModel>("AnalyticsModel");
         auto& provider = world->Add<Kernel::Analysis::ServiceAnalyticsProvider>("Provider");
@@ -114,11 +140,10 @@ protected:
 
         platform::Scene& game = w.CreateScene("Game");
         w.SetActiveScene(game);
-        platform::SceneObject& kit = InactiveObject(*world, "ProtoUI");
-        screens = &kit.AddComponent<RecordingScreens>();
-        coinCounter = &world->Add<RecordingCoins>("Coins", &kit.GetTransform());
-        levelProgress = &world->Add<RecordingProgress>("LevelProgress", &kit.GetTransform());
-        kit.SetActive(true);
+        const auto kit = AddUiKit<RecordingScreens, RecordingCoins, RecordingProgress>(*world);
+        screens = kit.screens;
+        coinCounter = kit.coins;
+        levelProgress = kit.progress;
         gameUi = &world->Add<RecordingInGameUI>("InGameUI");
         player = &world->Add<RecordingPlayer>("Player");
         overlay = &world->Add<RecordingOverlay>("Overlay");

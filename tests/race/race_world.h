@@ -28,6 +28,7 @@
 #include "race/race_competitor.h"
 #include "race/race_progress.h"
 #include "tests/game/game_test_env.h"
+#include "tests/game/race_scene.h"
 #include "tests/vehicles/trike_scene.h"
 #include "track/racetrack.h"
 #include "track/racetrack_road_strip.h"
@@ -111,14 +112,8 @@ protected:
     /// The race controller with recording screens and display; the player is set when it
     /// is spawned. Globals start at levelsPassed 0 (no tutorial overlay) and coins.
     void BuildGame(int coins = 0) {
-        Globals& globals = Globals::Instance();
-        globals.levelsPassed = 0;
-        globals.coins = coins;
-        platform::SceneObject& kit = game_test::InactiveObject(*world, "ProtoUI");
-        screens = &kit.AddComponent<RecordingScreens>();
-        world->Add<QuorvikProtoUI::Core::CoinCounter>("Coins", &kit.GetTransform());
-        world->Add<QuorvikProtoUI::Core::LevelProgress>("LevelProgress", &kit.GetTransform());
-        kit.SetActive(true);
+        game_test::SetSavedProgress(0, coins);
+        screens = game_test::AddUiKit<RecordingScreens>(*world).screens;
         display = &world->Add<RecordingDisplay>("InGameUI");
         platform::SceneObject& main = game_test::InactiveObject(*world, "Main");
         controller = &main.AddComponent<MainController>();

@@ -21,14 +21,24 @@ using platform::Vector2;
 
 namespace {
 
-TEST(KitSafeArea, FitsItsRectangleToTheSafeAreaWheneverItChanges) {
-    trike_test::TestWorld w;
+// A panel under a canvas on a 1000×2000 screen, fitted to the safe area.
+struct SafePanel {
+    platform::RectTransform& rect;
+    QuorvikProtoUI::Core::SafeArea& safe;
+};
+
+SafePanel AddSafePanel(trike_test::TestWorld& w) {
     w.input.SetScreenSize(1000, 2000);
     platform::SceneObject& canvas = w.Object("Canvas");
     canvas.AddComponent<platform::Canvas>();
     platform::SceneObject& panel = w.Object("Panel", &canvas.GetTransform());
     auto& rect = panel.AddComponent<platform::RectTransform>();
-    auto& safe = panel.AddComponent<QuorvikProtoUI::Core::SafeArea>();
+    return {rect, panel.AddComponent<QuorvikProtoUI::Core::SafeArea>()};
+}
+
+TEST(KitSafeArea, FitsItsRectangleToTheSafeAreaWheneverItChanges) {
+    trike_test::TestWorld w;
+    auto [rect, safe] = AddSafePanel(w);
     auto& system = w.world.GetSystem<platform::CanvasSystem>();
     system.SetSafeArea({0, 100, 1000, 1700});
     w.Step();
@@ -61,12 +71,7 @@ TEST(KitSafeArea, FitsItsRectangleToTheSafeAreaWheneverItChanges) {
 
 TEST(KitSafeArea, ANewScreenSizeIsAppliedAtTheNextFrame) {
     trike_test::TestWorld w;
-    w.input.SetScreenSize(1000, 2000);
-    platform::SceneObject& canvas = w.Object("Canvas");
-    canvas.AddComponent<platform::Canvas>();
-    platform::SceneObject& panel = w.Object("Panel", &canvas.GetTransform());
-    auto& rect = panel.AddComponent<platform::RectTransform>();
-    panel.AddComponent<QuorvikProtoUI::Core::SafeArea>();
+    platform::RectTransform& rect = AddSafePanel(w).rect;
     w.Step();
     EXPECT_EQ(rect.anchorMax, Vector2(1, 1));
     // Turned to landscape: the default safe area is the new whole screen.

@@ -15,6 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_file.h"
+#include "tests/support/expect_near.h"
 #include "tests/vehicles/trike_scene.h"
 #include "vehicles/skidmarks.h"
 #include "vehicles/trike_vehicle.h"
@@ -27,11 +28,7 @@ namespace {
 
 constexpr float kFrame = trike_test::TestWorld::kFrame;
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using trike_test::ExpectNear;
 
 // A trike at rest on a long flat straight road, started (one frame stepped).
 class TrikeTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "platform/anim/two_bone_ik.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/test_world.h"
 
 using platform::HumanBone;
@@ -22,11 +23,7 @@ using platform::Vector3;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using trike_test::ExpectNear;
 
 // Poses the rig in the IK stage through a function the test sets; records its calls.
 class Poser : public platform::Behaviour, public platform::AnimatorIKReceiver {

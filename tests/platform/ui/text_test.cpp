@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/tween/tweens.h"
 #include "tests/platform/ui/ui_world.h"
@@ -12,6 +13,16 @@ namespace platform {
 namespace {
 
 using trike_test::UiWorld;
+
+// A label on a new canvas, its box `size` units with its lower left corner at `position`,
+// showing `text` at the label's own font size.
+UIText& AddLabel(UiWorld& u, Vector2 position, Vector2 size, const std::string& text) {
+    Canvas& canvas = u.AddCanvas("Canvas");
+    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, position, size);
+    UIText& label = rt.GetSceneObject().AddComponent<UIText>();
+    label.text = text;
+    return label;
+}
 
 TEST(UITextMarkup, TagsAreTakenOutAndOtherAngleBracketsKept) {
     struct Case {
@@ -61,6 +72,18 @@ TEST(UITextMeasure, WidthsComeFromTheRealFont) {
     EXPECT_NEAR(font->LineHeight(40), 46.6f, 1.0f);
 }
 
+// The screen bounds of a text draw's glyph quads, pixels.
+UIRect InkBounds(const OverlayDraw& d) {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const OverlayVertex& v : d.vertices) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 TEST(UITextDraw, GlyphsSitInTheRectangleByTheAlignment) {
     struct Case {
         TextAlignment alignment;
@@ -76,10 +99,7 @@ TEST(UITextDraw, GlyphsSitInTheRectangleByTheAlignment) {
     };
     for (const Case& c : cases) {
         UiWorld u;
-        Canvas& canvas = u.AddCanvas("Canvas");
-        RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {70, 380}, {400, 200});
-        UIText& text = rt.GetSceneObject().AddComponent<UIText>();
-        text.text = "Go";
+        UIText& text = AddLabel(u, {70, 380}, {400, 200}, "Go");
         text.fontSize = 40;
         text.alignment = c.alignment;
         text.verticalAlignment = c.vertical;
@@ -88,16 +108,13 @@ TEST(UITextDraw, GlyphsSitInTheRectangleByTheAlignment) {
         EXPECT_EQ(d.kind, OverlayKind::Text);
         ASSERT_EQ(d.pixels, &u.Canvases().Atlas().Pixels());
         ASSERT_EQ(d.vertices.size(), 12u) << "two glyphs, two triangles each";
-        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
         for (const OverlayVertex& v : d.vertices) {
-            x0 = std::min(x0, v.position.x);
-            x1 = std::max(x1, v.position.x);
-            y0 = std::min(y0, v.position.y);
-            y1 = std::max(y1, v.position.y);
             EXPECT_GE(v.uv.x, 0.0f);
             EXPECT_LE(v.uv.x, 1.0f);
         }
-        const float inkWidth = x1 - x0;
+        const UIRect ink = InkBounds(d);
+        const float x0 = ink.x, x1 = ink.x + ink.width, y0 = ink.y, y1 = ink.y + ink.height;
+        const float inkWidth = ink.width;
         EXPECT_GT(inkWidth, 40.0f);
         EXPECT_LT(inkWidth, 70.0f);
         if (c.alignment == TextAlignment::Left) {
@@ -137,18 +154,6 @@ TEST(UITextDraw, GlyphsAreRasterisedOnceAndSharedAcrossLabels) {
     u.Step(3);
     EXPECT_EQ(u.Canvases().Atlas().GlyphCount(), glyphs);
     EXPECT_EQ(u.Canvases().Atlas().Pixels().version, version) << "no new upload while nothing new is shown";
-}
-
-// The screen bounds of a text draw's glyph quads, pixels.
-UIRect InkBounds(const OverlayDraw& d) {
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const OverlayVertex& v : d.vertices) {
-        x0 = std::min(x0, v.position.x);
-        x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        y1 = std::max(y1, v.position.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 TEST(UITextDraw, AScaleTweenedLabelAddsNoGlyphsAfterItsFirstFrame) {
@@ -238,10 +243,7 @@ TEST(OverlayPixelsRows, ChangedRowsCoverWhatChangedSinceAVersion) {
 
 TEST(UITextDraw, ANewGlyphChangesOnlyTheAtlasRowsItLiesOn) {
     UiWorld u;
-    Canvas& canvas = u.AddCanvas("Canvas");
-    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {400, 100});
-    UIText& text = rt.GetSceneObject().AddComponent<UIText>();
-    text.text = "A";
+    UIText& text = AddLabel(u, {10, 10}, {400, 100}, "A");
     u.Step();
     const OverlayPixels& pixels = u.Canvases().Atlas().Pixels();
     const uint64_t uploaded = pixels.version;
@@ -266,10 +268,7 @@ TEST(UITextDraw, ANewGlyphChangesOnlyTheAtlasRowsItLiesOn) {
 
 TEST(UITextDraw, AFontReadAgainFromAnotherFileGetsItsOwnGlyphs) {
     UiWorld u;
-    Canvas& canvas = u.AddCanvas("Canvas");
-    RectTransform& rt = u.AddRect("Label", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {400, 100});
-    UIText& text = rt.GetSceneObject().AddComponent<UIText>();
-    text.text = "W";
+    UIText& text = AddLabel(u, {10, 10}, {400, 100}, "W");
     text.fontSize = 60;
     u.Step();
     const UIRect regular = InkBounds(u.Render().LastFrame().overlay.at(0));

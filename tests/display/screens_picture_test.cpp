@@ -65,7 +65,7 @@ std::string GameSceneObjectTemplate(const std::string& name, const std::filesyst
     for (const nlohmann::json& object : scene.at("objects")) {
         if (object.value("name", "") != name) continue;
         std::filesystem::create_directories(dir);
-        const std::string path = (dir / (name + ".json")).string();
+        std::string path = (dir / (name + ".json")).string();
         std::ofstream(path) << nlohmann::json{{"objects", nlohmann::json::array({object})}}.dump();
         return path;
     }

@@ -10,7 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "game/item_data.h"
+#include "game/unlock_popup.h"
 
 #include "platform/app/screenshot.h"
 #include "platform/app/window.h"
@@ -49,6 +54,24 @@ bool ConfettiBluePink(Rgb c) {
     return blue || pink;
 }
 bool Sky(Rgb c) { return c.b > 0.8f && c.b > c.r + 0.2f; }
+// The popup's backdrop: the game darkened by a 60 % black.
+bool Dim(Rgb c) { return c.Brightness() < 0.45f; }
+
+// The game scene's object `name` alone, written as a template file under `dir`, so a test
+// can run it without the rest of the game scene (its trike, camera and controllers).
+std::string GameSceneObjectTemplate(const std::string& name, const std::filesystem::path& dir) {
+    std::ifstream in(std::string(TRIKE_ASSET_DIR) + "/scenes/Game.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    for (const nlohmann::json& object : scene.at("objects")) {
+        if (object.value("name", "") != name) continue;
+        std::filesystem::create_directories(dir);
+        std::string path = (dir / (name + ".json")).string();
+        std::ofstream(path) << nlohmann::json{{"objects", nlohmann::json::array({object})}}.dump();
+        return path;
+    }
+    ADD_FAILURE() << "the game scene has no object " << name;
+    return {};
+}
 
 class ScreensPicture : public ::testing::Test {
 protected:
@@ -174,6 +197,44 @@ TEST_F(ScreensPicture, TheFailScreenShowsTheReasonAndTheRetryButton) {
                             {"no bright sky left at the top under the darkening backdrop", 0.05f, 0.10f, 0.95f, 0.14f,
                              Sky, Expect::Under, 0.05f},
                         });
+}
+
+// The popup at 540×960 (scripts/make-game-scene): "NEW ITEM!" across 20–28 % from the top,
+// the item's 200 px picture around 400 px down, its name across 56–64 %, the green 320 px
+// wide OK at 72–83 %.
+TEST_F(ScreensPicture, TheUnlockPopupAnnouncesAnItemByNameWithItsOkButtonOverTheGame) {
+    Race(60, 1.0f);
+    w.input.Release();
+    display->FinishLevel();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "trike_unlock_popup";
+    const std::string canvasFile = GameSceneObjectTemplate("Canvas", dir);
+    ASSERT_FALSE(canvasFile.empty());
+    platform::SceneObject& canvas = w.world.Instantiate(w.world.LoadTemplate(canvasFile));
+    std::filesystem::remove_all(dir);
+    UnlockPopup* popup = canvas.GetComponentInChildren<UnlockPopup>(true);
+    ASSERT_NE(popup, nullptr);
+    const ItemData* item =
+        w.world.LoadTemplate(std::string(TRIKE_ASSET_DIR) + "/items/helmet_red.json").GetComponent<ItemData>();
+    ASSERT_NE(item, nullptr);
+    popup->Show(*item);
+    // Past the 0.3 s grow-in.
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(popup->nameTextfield->text, "Red Helmet");
+    const Picture shot = Shot("unlock_popup");
+    ASSERT_TRUE(shot.Ok());
+    ExpectRegions(
+        shot, {
+                  {"the backdrop darkening the sky at the top", 0.02f, 0.10f, 0.24f, 0.16f, Dim, Expect::Over, 0.9f},
+                  {"no bright sky left beside the popup", 0.0f, 0.3f, 0.25f, 0.5f, Sky, Expect::Under, 0.01f},
+                  {"\"NEW ITEM!\" in white", 0.1f, 0.2f, 0.9f, 0.28f, White, Expect::Over, 0.1f},
+                  {"the item's white picture panel", 0.34f, 0.33f, 0.66f, 0.5f, White, Expect::Over, 0.9f},
+                  {"the darkened game beside the picture", 0.05f, 0.35f, 0.28f, 0.5f, White, Expect::Under, 0.05f},
+                  {"the item's name in white", 0.2f, 0.57f, 0.8f, 0.63f, White, Expect::Over, 0.08f},
+                  {"no name text beyond its centred width", 0.0f, 0.57f, 0.1f, 0.63f, White, Expect::Under, 0.01f},
+                  {"the green OK pill", 0.25f, 0.74f, 0.33f, 0.81f, Green, Expect::Over, 0.8f},
+                  {"its white caption in the middle", 0.42f, 0.74f, 0.58f, 0.81f, White, Expect::Over, 0.08f},
+                  {"nothing green outside the pill", 0.0f, 0.74f, 0.15f, 0.81f, Green, Expect::Under, 0.01f},
+              });
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-struct ItemSpec {
+struct ItemSample {
     const char* name;
     ItemType type;
     int unlockLevel;
@@ -75,15 +75,15 @@ protected:
         close.AddComponent<platform::UIImage>();
         close.AddComponent<platform::Button>().onClick.push_back({&popupObject, "ClosePopup"});
 
-        for (const ItemSpec& spec : specs) {
-            platform::SceneObject& prefab = world->Object(std::string("Model ") + spec.name);
+        for (const ItemSample& sample : samples) {
+            platform::SceneObject& prefab = world->Object(std::string("Model ") + sample.name);
             prefab.GetTransform().SetLocalPosition({0, 0.1f, 0.2f});
             world->Object("Part", &prefab.GetTransform());
-            auto& item = world->Object(spec.name).AddComponent<ItemData>();
-            item.itemName = spec.name;
-            item.type = spec.type;
-            item.unlockLevel = spec.unlockLevel;
-            item.icon = std::string("items/icons/") + spec.name + ".png";
+            auto& item = world->Object(sample.name).AddComponent<ItemData>();
+            item.itemName = sample.name;
+            item.type = sample.type;
+            item.unlockLevel = sample.unlockLevel;
+            item.icon = std::string("items/icons/") + sample.name + ".png";
             item.prefab = &prefab;
             items.push_back(&item);
         }
@@ -120,7 +120,7 @@ protected:
     }
 
     static constexpr platform::Vector2 kClose{270, 200};
-    std::vector<ItemSpec> specs;
+    std::vector<ItemSample> samples;
     std::vector<ItemData*> items;
     Inventory* inventory = nullptr;
     UnlockPopup* popup = nullptr;
@@ -144,9 +144,9 @@ TEST_F(UnlockTest, TheRaceStartWearsTheBestUnlockedHelmetAndAttachment) {
         Restart();
         world->Input().SetSource(&input);
         items.clear();
-        specs = {{"H0", ItemType::Helmet, 0},     {"H3", ItemType::Helmet, 3}, {"H6", ItemType::Helmet, 6},
-                 {"A2", ItemType::Attachment, 2}, {"T1", ItemType::Trike, 1},  {"S0", ItemType::Skin, 0},
-                 {"P0", ItemType::Perk, 0}};
+        samples = {{"H0", ItemType::Helmet, 0},     {"H3", ItemType::Helmet, 3}, {"H6", ItemType::Helmet, 6},
+                   {"A2", ItemType::Attachment, 2}, {"T1", ItemType::Trike, 1},  {"S0", ItemType::Skin, 0},
+                   {"P0", ItemType::Perk, 0}};
         BuildRace(c.passed, 0);
         EXPECT_EQ(Worn(inventory->helmetSlot), c.helmet);
         EXPECT_EQ(Worn(inventory->antennaSlot), c.antenna);
@@ -159,7 +159,7 @@ TEST_F(UnlockTest, TheRaceStartWearsTheBestUnlockedHelmetAndAttachment) {
 }
 
 TEST_F(UnlockTest, AmongEqualUnlockLevelsTheFirstListedIsWornAndWearingAgainReplaces) {
-    specs = {{"Second", ItemType::Helmet, 1}, {"First", ItemType::Helmet, 2}, {"Also", ItemType::Helmet, 2}};
+    samples = {{"Second", ItemType::Helmet, 1}, {"First", ItemType::Helmet, 2}, {"Also", ItemType::Helmet, 2}};
     BuildRace(3, 0);
     EXPECT_EQ(Worn(inventory->helmetSlot), Names{"Model First"});
     manager->LevelStarted();
@@ -169,7 +169,7 @@ TEST_F(UnlockTest, AmongEqualUnlockLevelsTheFirstListedIsWornAndWearingAgainRepl
 }
 
 TEST_F(UnlockTest, AMissingPointWearsNothingAndSaysNothing) {
-    specs = {{"H0", ItemType::Helmet, 0}, {"A0", ItemType::Attachment, 0}};
+    samples = {{"H0", ItemType::Helmet, 0}, {"A0", ItemType::Attachment, 0}};
     BuildRace(0, 0);
     world->log.Clear();
     const platform::Ref<platform::Transform> antenna = inventory->antennaSlot;
@@ -183,7 +183,7 @@ TEST_F(UnlockTest, AMissingPointWearsNothingAndSaysNothing) {
 }
 
 TEST_F(UnlockTest, AnItemWithoutAnObjectIsNamedInOneWarningAndTheSlotKeepsWhatItHolds) {
-    specs = {{"H0", ItemType::Helmet, 0}, {"Bare", ItemType::Helmet, 1}};
+    samples = {{"H0", ItemType::Helmet, 0}, {"Bare", ItemType::Helmet, 1}};
     BuildRace(1, 0);
     items[1]->prefab = nullptr;
     world->log.Clear();
@@ -198,7 +198,7 @@ TEST_F(UnlockTest, AnItemWithoutAnObjectIsNamedInOneWarningAndTheSlotKeepsWhatIt
 }
 
 TEST_F(UnlockTest, ItemsOfTheNewCountAreAnnouncedOneAtATimeAndTheLastCloseGoesOnToTheNextLevel) {
-    specs = {{"Old", ItemType::Helmet, 4}, {"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
+    samples = {{"Old", ItemType::Helmet, 4}, {"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
     BuildRace(4, 0);
     Complete();
     EXPECT_EQ(Globals::Instance().levelsPassed, 5);
@@ -224,7 +224,7 @@ TEST_F(UnlockTest, ItemsOfTheNewCountAreAnnouncedOneAtATimeAndTheLastCloseGoesOn
 }
 
 TEST_F(UnlockTest, NothingNewShowsTheNextButtonTwoSecondsAfterTheSuccessScreen) {
-    specs = {{"H0", ItemType::Helmet, 0}, {"H3", ItemType::Helmet, 3}};
+    samples = {{"H0", ItemType::Helmet, 0}, {"H3", ItemType::Helmet, 3}};
     BuildRace(0, 0);
     Complete();
     EXPECT_TRUE(manager->UnlockQueue().empty()) << "an item of level 0 is never announced";
@@ -257,7 +257,7 @@ TEST_F(UnlockTest, WithoutAPopupOrWithDestroyedItemsThePlayerStillGetsOnToTheNex
         Restart();
         world->Input().SetSource(&input);
         items.clear();
-        specs = {{"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
+        samples = {{"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
         BuildRace(4, 0);
         if (!c.popup) manager->unlockPopup = nullptr;
         if (!c.button) manager->nextButton = nullptr;
@@ -285,7 +285,7 @@ TEST_F(UnlockTest, WithoutAPopupOrWithDestroyedItemsThePlayerStillGetsOnToTheNex
 }
 
 TEST_F(UnlockTest, AnItemDestroyedWhileThePopupShowsIsSkippedAtTheClose) {
-    specs = {{"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
+    samples = {{"Gold", ItemType::Trike, 5}, {"Red", ItemType::Helmet, 5}};
     BuildRace(4, 0);
     Complete();
     StepSeconds(2.1f);

@@ -75,13 +75,8 @@ float Autopilot::DragFor(const TrikeVehicle& trike, float steer) {
 }
 
 platform::Button* Autopilot::TappableButton() {
-    auto& canvases = _world.GetSystem<platform::CanvasSystem>();
-    for (platform::Button* button : _world.FindObjectsOfType<platform::Button>()) {
-        const auto* rect = button->GetComponent<platform::RectTransform>();
-        if (rect == nullptr || !button->GetSceneObject().ActiveInHierarchy()) continue;
-        if (canvases.ButtonAt(_world, rect->ScreenRect().Center()) == button) return button;
-    }
-    return nullptr;
+    const std::vector<platform::Button*> buttons = _world.GetSystem<platform::CanvasSystem>().TappableButtons(_world);
+    return buttons.empty() ? nullptr : buttons.front();
 }
 
 platform::InputFrame Autopilot::TapButton(platform::InputFrame frame, platform::Button& button) {

@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/safe_area.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
@@ -385,16 +386,33 @@ UIGraphic* CanvasSystem::LaidOutHit(World& world, Vector2 pixels) {
     return TopHit(_hits, pixels);
 }
 
-Button* CanvasSystem::ButtonAt(World& world, Vector2 pixels) {
-    UIGraphic* hit = LaidOutHit(world, pixels);
-    if (!hit) return nullptr;
+Button* CanvasSystem::ButtonOf(UIGraphic& hit) {
     // The hit's own button or its nearest ancestor's; a canvas ends the search.
-    for (Transform* t = &hit->GetTransform(); t; t = t->Parent()) {
+    for (Transform* t = &hit.GetTransform(); t; t = t->Parent()) {
         SceneObject& o = t->GetSceneObject();
         if (Button* b = o.GetComponent<Button>(); b && b->IsActiveAndEnabled()) return b->Interactable() ? b : nullptr;
         if (o.GetComponent<Canvas>()) break;
     }
     return nullptr;
+}
+
+Button* CanvasSystem::ButtonAt(World& world, Vector2 pixels) {
+    UIGraphic* hit = LaidOutHit(world, pixels);
+    return hit ? ButtonOf(*hit) : nullptr;
+}
+
+std::vector<Button*> CanvasSystem::TappableButtons(World& world) {
+    std::vector<Hit> fresh;
+    if (!_hasHits) WalkCanvases(world, &fresh);
+    std::vector<Button*> out;
+    for (const Hit& hit : _hasHits ? _hits : fresh) {
+        UIGraphic* graphic = hit.graphic.Get();
+        Button* button = graphic ? ButtonOf(*graphic) : nullptr;
+        if (!button || std::find(out.begin(), out.end(), button) != out.end()) continue;
+        const auto* rect = button->GetComponent<RectTransform>();
+        if (rect && ButtonAt(world, rect->ScreenRect().Center()) == button) out.push_back(button);
+    }
+    return out;
 }
 
 Button* CanvasSystem::PressedButton() const { return _pressed.Get(); }

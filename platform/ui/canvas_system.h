@@ -86,6 +86,10 @@ public:
     /// its nearest ancestor's, when that button takes presses; else nullptr. Tested
     /// against the last layout's hit list (a fresh walk before the first layout).
     Button* ButtonAt(World& world, Vector2 pixels);
+    /// The buttons a tap on their centre would press now (each once, in hit-list order),
+    /// from the last layout's hit list (a fresh walk before the first layout): what a
+    /// player could tap, without a walk of the scene.
+    std::vector<Button*> TappableButtons(World& world);
     /// The button being pressed now, or nullptr.
     Button* PressedButton() const;
     /// This frame's pointer position is over an element the pointer hits (a panel, an
@@ -113,6 +117,9 @@ private:
     void WalkCanvases(World& world, std::vector<Hit>* hits);
     // The top-most graphic of a hit list at a point, or nullptr.
     static UIGraphic* TopHit(const std::vector<Hit>& hits, Vector2 pixels);
+    // The button a press on this graphic would take: its own or its nearest ancestor's
+    // within its canvas, when that button takes presses; else nullptr.
+    static Button* ButtonOf(UIGraphic& hit);
     // The hit at a point from the last layout's list, or a fresh walk before there is one.
     UIGraphic* LaidOutHit(World& world, Vector2 pixels);
     // The enabled canvases in drawing order (sort order, then creation), roots only.
